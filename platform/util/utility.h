@@ -1,0 +1,43 @@
+// Time, file and process utilities of the platform layer.
+#pragma once
+
+#include <string>
+
+// Seconds since an arbitrary start, from a monotonic clock.
+double Timer();
+// Sleeps for `seconds` without processing events.
+void Delay(double seconds);
+// Today's date as "MM-DD-YYYY" and the time as "HH:MM:SS", local time.
+std::string DateStr();
+std::string TimeStr();
+
+// The program directory: the per-user folder that holds the operator's files (parameter
+// files, recorder files, calibration files): $HOME/HX-MS-Scope, created on first use.
+// Returns 0 and the path, or a negative value when it cannot be made.
+int GetProjectDir(std::string *dir);
+// The folder for the program's settings: $XDG_CONFIG_HOME/hx-ms-scope (default
+// ~/.config/hx-ms-scope), created on first use.
+int GetConfigDir(std::string *dir);
+// dir + "/" + name.
+std::string MakePathname(const std::string &dir, const std::string &name);
+// 1 when the file exists (size in *size if given), 0 when it does not, negative on error.
+int GetFileInfo(const std::string &path, long *size = nullptr);
+// File attributes: bit 0x2 = hidden. Linux has no hidden bit; a file is hidden by living in
+// a hidden folder or by a leading dot. SetFileAttrs therefore changes nothing and returns 0
+// for an existing file, negative when the file does not exist.
+enum { ATTR_HIDDEN_FILE = 0x2 };
+int SetFileAttrs(const std::string &path, int readOnly, int system, int hidden, int archive);
+int DeleteFile(const std::string &path);
+
+// Writes `data` to `path` so that the file is never left half-written: a temporary file in
+// the same folder is written, flushed and synced, then renamed over the old file.
+// Returns 0 on success, negative on failure (the old file stays as it was).
+int WriteFileAtomically(const std::string &path, const std::string &data);
+// Reads a whole file; 0 on success, negative on failure.
+int ReadWholeFile(const std::string &path, std::string *data);
+
+// Starts a program found by name through PATH (never from the current directory).
+// Returns 0 and a handle in *handle, or negative when it cannot be started.
+int LaunchExecutableEx(const std::string &program, int windowState, int *handle);
+int TerminateExecutable(int handle);
+int ExecutableHasTerminated(int handle); // 1 when ended, 0 while running, negative: bad handle
