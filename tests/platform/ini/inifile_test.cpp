@@ -107,49 +107,52 @@ struct IntCase {
     int value;
 };
 
-class IniReadTable : public testing::TestWithParam<IntCase> {};
+const IntCase IntCases[] = {
+    // Names: case and surrounding blanks do not matter, inner blanks do.
+    {"[PARA0]\r\nEval-Mode = 3\r\n", "para0", "EVAL-MODE", 1, 3},
+    {"  [ PARA0 ]  \r\n   Eval-Mode    =3\r\n", "PARA0", " Eval-Mode ", 1, 3},
+    {"[APP]\r\nPanel width  = 640\r\n", "app", "Panel width", 1, 640},
+    {"[APP]\r\nPanelwidth = 640\r\n", "APP", "Panel width", 0, 0},
+    {"[A]\r\nx = 1\r\n[B]\r\ny = 2\r\n", "A", "y", 0, 0},
+    {"[A]\r\nx = 1\r\n", "B", "x", 0, 0},
+    {"x = 1\r\n[A]\r\n", "A", "x", 0, 0},
+    // Line ends: LF only, CR only, none at the end.
+    {"[A]\nx = 1\ny = 2\n", "A", "y", 1, 2},
+    {"[A]\rx = 1\ry = 2", "A", "y", 1, 2},
+    {"[A]\r\ny = -5", "A", "y", 1, -5},
+    // Repeats: the first key wins; a repeated section continues the first one.
+    {"[A]\r\nx = 1\r\nX = 2\r\n", "A", "x", 1, 1},
+    {"[A]\r\nx = 1\r\n[B]\r\n[a]\r\ny = 2\r\n", "A", "y", 1, 2},
+    // A broken section line does not let its entries fall into the section above.
+    {"[A]\r\nx = 1\r\n[B\r\ny = 2\r\n", "A", "y", 0, 0},
+    // Integer values.
+    {"[A]\r\nx = \t+7 \t\r\n", "A", "x", 1, 7},
+    {"[A]\r\nx = 007\r\n", "A", "x", 1, 7},
+    {"[A]\r\nx = -0\r\n", "A", "x", 1, 0},
+    {"[A]\r\nx = 2147483647\r\n", "A", "x", 1, INT_MAX},
+    {"[A]\r\nx = -2147483648\r\n", "A", "x", 1, INT_MIN},
+    {"[A]\r\nx = 2147483648\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = -2147483649\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = 99999999999999999999999\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = \r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = -\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = 12a\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = 1 2\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = 0x10\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = 1.5\r\n", "A", "x", 0, 0},
+    {"[A]\r\nx = --1\r\n", "A", "x", 0, 0},
+};
 
-TEST_P(IniReadTable, FindsIntegersAsTheReaderShould) {
-    const IntCase &c = GetParam();
-    IniText ini;
-    ini.parse(c.text);
-    int value = 4711;
-    EXPECT_EQ(ini.getInt(c.section, c.key, &value), c.found) << c.text;
-    EXPECT_EQ(value, c.found ? c.value : 4711) << c.text;
+TEST(IniText, FindsIntegersAsTheReaderShould) {
+    for (const IntCase &c : IntCases) {
+        SCOPED_TRACE(c.text);
+        IniText ini;
+        ini.parse(c.text);
+        int value = 4711;
+        EXPECT_EQ(ini.getInt(c.section, c.key, &value), c.found);
+        EXPECT_EQ(value, c.found ? c.value : 4711);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniReadTable,
-    testing::Values(
-        // Names: case and surrounding blanks do not matter, inner blanks do.
-        IntCase{"[PARA0]\r\nEval-Mode = 3\r\n", "para0", "EVAL-MODE", 1, 3},
-        IntCase{"  [ PARA0 ]  \r\n   Eval-Mode    =3\r\n", "PARA0", " Eval-Mode ", 1, 3},
-        IntCase{"[APP]\r\nPanel width  = 640\r\n", "app", "Panel width", 1, 640},
-        IntCase{"[APP]\r\nPanelwidth = 640\r\n", "APP", "Panel width", 0, 0},
-        IntCase{"[A]\r\nx = 1\r\n[B]\r\ny = 2\r\n", "A", "y", 0, 0},
-        IntCase{"[A]\r\nx = 1\r\n", "B", "x", 0, 0}, IntCase{"x = 1\r\n[A]\r\n", "A", "x", 0, 0},
-        // Line ends: LF only, CR only, none at the end.
-        IntCase{"[A]\nx = 1\ny = 2\n", "A", "y", 1, 2},
-        IntCase{"[A]\rx = 1\ry = 2", "A", "y", 1, 2}, IntCase{"[A]\r\ny = -5", "A", "y", 1, -5},
-        // Repeats: the first key wins; a repeated section continues the first one.
-        IntCase{"[A]\r\nx = 1\r\nX = 2\r\n", "A", "x", 1, 1},
-        IntCase{"[A]\r\nx = 1\r\n[B]\r\n[a]\r\ny = 2\r\n", "A", "y", 1, 2},
-        // A broken section line does not let its entries fall into the section above.
-        IntCase{"[A]\r\nx = 1\r\n[B\r\ny = 2\r\n", "A", "y", 0, 0},
-        // Integer values.
-        IntCase{"[A]\r\nx = \t+7 \t\r\n", "A", "x", 1, 7},
-        IntCase{"[A]\r\nx = 007\r\n", "A", "x", 1, 7}, IntCase{"[A]\r\nx = -0\r\n", "A", "x", 1, 0},
-        IntCase{"[A]\r\nx = 2147483647\r\n", "A", "x", 1, INT_MAX},
-        IntCase{"[A]\r\nx = -2147483648\r\n", "A", "x", 1, INT_MIN},
-        IntCase{"[A]\r\nx = 2147483648\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = -2147483649\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = 99999999999999999999999\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = \r\n", "A", "x", 0, 0}, IntCase{"[A]\r\nx = -\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = 12a\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = 1 2\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = 0x10\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = 1.5\r\n", "A", "x", 0, 0},
-        IntCase{"[A]\r\nx = --1\r\n", "A", "x", 0, 0}));
 
 TEST(IniText, ParsesHugeAndOddInputWithoutTrouble) {
     IniText ini;
