@@ -142,7 +142,11 @@ int ParseIniInt(const std::string &text, int *value) {
 void IniText::parse(const std::string &text) {
     std::vector<Section> parsed;
     SectionBuilder builder(parsed);
-    for (std::string_view line : splitLines(text))
+    // Editors on other systems like to put a UTF-8 byte-order mark in front; without this the
+    // first section line would not be recognised and the whole first section would be lost.
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    for (std::string_view line : splitLines(body))
         parseLine(line, builder);
     sections_ = std::move(parsed);
 }

@@ -6,7 +6,7 @@
 // to blanks around them. Writing goes to a temporary file that replaces the old one.
 //
 // Reading is tolerant because the files are edited by hand: LF-only or CR-only line ends, a
-// missing last line end, NUL bytes and stray lines are all accepted. When a section name
+// missing last line end, a UTF-8 byte-order mark, NUL bytes and stray lines are all accepted. When a section name
 // appears twice, the later block continues the earlier section; when a key appears twice in
 // one section, the first entry wins and later ones are dropped (as the classic profile-file
 // readers do), so a lookup never depends on how far the reader got.

@@ -120,6 +120,8 @@ const IntCase IntCases[] = {
     {"[A]\nx = 1\ny = 2\n", "A", "y", 1, 2},
     {"[A]\rx = 1\ry = 2", "A", "y", 1, 2},
     {"[A]\r\ny = -5", "A", "y", 1, -5},
+    // A byte-order mark in front of the first section line.
+    {"\xEF\xBB\xBF[A]\r\nx = 1\r\n", "A", "x", 1, 1},
     // Repeats: the first key wins; a repeated section continues the first one.
     {"[A]\r\nx = 1\r\nX = 2\r\n", "A", "x", 1, 1},
     {"[A]\r\nx = 1\r\n[B]\r\n[a]\r\ny = 2\r\n", "A", "y", 1, 2},
