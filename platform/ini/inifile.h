@@ -6,10 +6,10 @@
 // to blanks around them. Writing goes to a temporary file that replaces the old one.
 //
 // Reading is tolerant because the files are edited by hand: LF-only or CR-only line ends, a
-// missing last line end, a UTF-8 byte-order mark, NUL bytes and stray lines are all accepted. When a section name
-// appears twice, the later block continues the earlier section; when a key appears twice in
-// one section, the first entry wins and later ones are dropped (as the classic profile-file
-// readers do), so a lookup never depends on how far the reader got.
+// missing last line end, a UTF-8 byte-order mark, NUL bytes and stray lines are all accepted.
+// When a section name appears twice, the later block continues the earlier section; when a
+// key appears twice in one section, the first entry wins and later ones are dropped (as the
+// classic profile-file readers do), so a lookup never depends on how far the reader got.
 #pragma once
 
 #include <string>
@@ -38,7 +38,9 @@ class IniText {
     std::string serialize() const;
 
     // 0 on success, negative when the file cannot be read / written. A failed read leaves the
-    // content unchanged; a failed write leaves the old file unchanged.
+    // content unchanged; a failed write leaves the old file unchanged. Files larger than
+    // MaxFileSize count as unreadable.
+    static constexpr long MaxFileSize = 16L << 20;
     int readFromFile(const std::string &path);
     int writeToFile(const std::string &path) const;
 

@@ -205,6 +205,10 @@ TEST(IniFile, FailedReadKeepsTheContent) {
     ini.putInt("A", "x", 1);
     EXPECT_LT(ini.readFromFile(dir.file("missing.ini")), 0);
     EXPECT_LT(ini.readFromFile(dir.path()), 0);
+    const std::string big = dir.file("big.ini");
+    spit(big, "[A]\r\nx = 2\r\n");
+    fs::resize_file(big, IniText::MaxFileSize + 1);
+    EXPECT_LT(ini.readFromFile(big), 0);
     int value = 0;
     EXPECT_EQ(ini.getInt("A", "x", &value), 1);
 }
