@@ -8,6 +8,17 @@
 #include <cstring>
 #include <pthread.h>
 
+namespace {
+
+void traceRequest(const hxsim::RequestRecord &request) {
+    std::fprintf(stderr, "hxms-sim: request %u arg %u data", request.command, request.argument);
+    for (const auto word : request.data)
+        std::fprintf(stderr, " %u", word);
+    std::fprintf(stderr, "\n");
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     hxsim::CommandLine cli;
     std::string error;
@@ -27,6 +38,7 @@ int main(int argc, char **argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     hxsim::SensorSim sim(cli.options);
+    if (cli.verbose) sim.setRequestObserver(traceRequest);
     const int started = sim.start();
     if (started < 0) {
         std::fprintf(stderr, "hxms-sim: cannot open a pseudo-terminal: %s\n",
@@ -43,8 +55,6 @@ int main(int argc, char **argv) {
     int received = 0;
     sigwait(&signals, &received);
     if (cli.verbose) {
-        for (const auto &request : sim.requests())
-            std::fprintf(stderr, "request %u arg %u\n", request.command, request.argument);
         const auto c = sim.counters();
         std::fprintf(
             stderr, "hxms-sim: %llu requests, %llu answers, %llu unknown, %llu faults\n",

@@ -18,6 +18,7 @@ constexpr std::uint16_t SendRam = 1;
 constexpr std::uint16_t SendEeprom = 3;
 // After a read error on the master side, leave it alone this long instead of spinning on it.
 constexpr auto QuietAfterError = std::chrono::milliseconds(50);
+constexpr std::size_t MaxQueuedAnswers = 64;
 
 bool hasNoAnswerByDesign(std::uint16_t command) {
     return command == DummyCommand || command == SendRam || command == SendEeprom;
@@ -144,7 +145,7 @@ void SensorSim::run() {
             state.rx.configure(rate, options_.paced);
             state.tx.configure(rate, options_.paced);
         }
-        TimePoint wakeAt = std::min(pumped.nextWake, triggerWake(state, now));
+        TimePoint wakeAt = std::min(pumped.nextWake, state.nextTrigger);
         if (!state.pending.empty()) wakeAt = std::min(wakeAt, state.pending.front().received);
 
         const bool quiet = now < state.quietUntil;
@@ -220,9 +221,11 @@ void SensorSim::answer(LoopState &state, const PendingRequest &pending) {
         item.newBaudIndex = reply.newBaudIndex; // a swallowed acknowledge changes nothing
         state.transmitter.schedule(std::move(item));
     }
+    const RequestRecord record{request.command, request.argument, request.data, pending.raw,
+                               pending.received};
+    if (observer_) observer_(record);
     std::lock_guard lock(logMutex_);
-    log_.push_back(RequestRecord{request.command, request.argument, request.data, pending.raw,
-                                 pending.received});
+    log_.push_back(record);
     ++counters_.requests;
     counters_.answers += reply.answered ? 1 : 0;
     counters_.faults += fault ? 1 : 0;
@@ -247,6 +250,8 @@ void SensorSim::serveTriggers(LoopState &state, TimePoint now) {
         if (state.nextTrigger <= now) // we fell behind: do not send a burst to catch up
             state.nextTrigger = now + std::chrono::milliseconds(options_.triggerPeriodMs);
     }
+    // Nobody reads the line: do not pile up samples without end, drop them like a full buffer.
+    if (state.transmitter.queued() >= MaxQueuedAnswers) fired = 0;
     for (int i = 0; i < fired; ++i) {
         TxItem item;
         {
@@ -260,14 +265,12 @@ void SensorSim::serveTriggers(LoopState &state, TimePoint now) {
     }
 }
 
-TimePoint SensorSim::triggerWake(LoopState &state, TimePoint) {
-    return state.nextTrigger;
-}
-
+// The flag goes up before the descriptor goes, so that whoever sees the hang-up on the other
+// side also finds hungUp() true.
 void SensorSim::closeLine() {
+    hungUp_ = true;
     if (masterFd_ >= 0) close(masterFd_);
     masterFd_ = -1;
-    hungUp_ = true;
 }
 
 void SensorSim::injectFault(Fault fault, int count, int command) {

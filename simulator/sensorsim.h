@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,6 +78,12 @@ class SensorSim {
     int baudIndex() const { return baudIndex_.load(); }
     bool hungUp() const { return hungUp_.load(); }
 
+    // Called on the simulator's thread for every request, after it was handled. Set it before
+    // start(); hxms-sim --verbose uses it to trace the line.
+    void setRequestObserver(std::function<void(const RequestRecord &)> observer) {
+        observer_ = std::move(observer);
+    }
+
     // Sends one external-trigger sample (code 19) now, whatever the trigger mode.
     void fireTrigger();
     // Closes the master side now, as if the cable were pulled.
@@ -89,7 +96,6 @@ class SensorSim {
     void handleDue(LoopState &state, TimePoint now);
     void answer(LoopState &state, const PendingRequest &request);
     void serveTriggers(LoopState &state, TimePoint now);
-    TimePoint triggerWake(LoopState &state, TimePoint now);
     void readLine(LoopState &state);
     void closeLine();
     void wake();
@@ -105,6 +111,7 @@ class SensorSim {
     mutable std::condition_variable logChanged_;
     std::vector<RequestRecord> log_;
     Counters counters_;
+    std::function<void(const RequestRecord &)> observer_;
 
     int masterFd_ = -1;
     int slaveFd_ = -1;

@@ -32,6 +32,7 @@ class Transmitter {
     // Writes everything that is due at now to fd.
     PumpResult pump(int fd, TimePoint now);
     bool idle() const { return queue_.empty(); }
+    std::size_t queued() const { return queue_.size(); }
 
   private:
     std::size_t chunkBytes() const;
