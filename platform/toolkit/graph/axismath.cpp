@@ -28,8 +28,9 @@ Ticks niceTicks(double min, double max, int maxTicks, double minStep) {
     Ticks t;
     if (!(max > min) || !std::isfinite(min) || !std::isfinite(max)) return t;
     maxTicks = std::max(maxTicks, 2);
-    // Divide by maxTicks - 1 intervals and let the step grow until the ticks fit.
-    double step = niceStep((max - min) / (maxTicks - 1));
+    // Start from the finest step that could fit and let it grow until the ticks do; ticks
+    // need not sit on the range's ends, so a range may hold a tick more than its intervals.
+    double step = niceStep((max - min) / maxTicks);
     if (minStep > 0.0 && step < minStep) step = niceStep(minStep);
     for (;;) {
         const double firstIndex = std::ceil(min / step - 1e-9);

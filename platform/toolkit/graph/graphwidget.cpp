@@ -19,8 +19,8 @@ constexpr std::size_t kMaxSparePlots = 32;
 // Pixels beyond the plot area that painted coordinates are limited to (the painter clips).
 constexpr double kClampMargin = 8.0;
 
-constexpr double kThinLine = 1.2;
-constexpr double kFatLine = 2.6;
+constexpr double kThinLine = 1.0;
+constexpr double kFatLine = 3.0;
 constexpr double kCursorMarker = 7.0;
 constexpr double kPlotMarker = 5.0;
 
@@ -238,6 +238,7 @@ void TkGraph::paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x
         else
             scratch_.emplace_back(nan, nan);
     }
+    tkSnapFlatRuns(scratch_);
     const QColor color = tkColor(d.color);
     p.setRenderHint(QPainter::Antialiasing, true);
     if (d.plotStyle != VAL_SCATTER) {

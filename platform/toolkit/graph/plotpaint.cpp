@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 void tkDrawMarker(QPainter &p, QPointF at, int pointStyle, const QColor &color, double size) {
     if (pointStyle == VAL_NO_POINT) return;
@@ -45,6 +46,17 @@ void tkDrawBrokenPolyline(QPainter &p, const std::vector<QPointF> &points) {
         else if (end > begin)
             p.drawPolyline(points.data() + begin, static_cast<int>(end - begin));
         begin = end;
+    }
+}
+
+void tkSnapFlatRuns(std::vector<QPointF> &points) {
+    const std::size_t n = points.size();
+    double previous = std::numeric_limits<double>::quiet_NaN(); // y before snapping
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = points[i].y();
+        const bool flat = y == previous || (i + 1 < n && y == points[i + 1].y());
+        previous = y;
+        if (flat) points[i].setY(std::floor(y) + 0.5);
     }
 }
 

@@ -40,7 +40,12 @@ TkPlotBase::TkPlotBase(QWidget *parent) : QWidget(parent) {
     // The whole widget is painted every time; Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     frameTimer_.setSingleShot(true);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        // The frame starts now, not when the paint arrives: a plot call between this update()
+        // and its paint must not ask for a second paint of the same frame.
+        sinceLastFrame_.restart();
+        update();
+    });
     scales_[VAL_LEFT_YAXIS].max = 10.0;
     scales_[VAL_RIGHT_YAXIS].max = 10.0;
 }
@@ -265,7 +270,7 @@ void TkPlotBase::scheduleRepaint() {
     // A hidden graph is painted anyway when it is shown.
     if (!isVisible() || frameTimer_.isActive()) return;
     qint64 wait = 0;
-    if (sinceLastPaint_.isValid()) wait = std::max<qint64>(0, kFrameMs - sinceLastPaint_.elapsed());
+    if (sinceLastFrame_.isValid()) wait = std::max<qint64>(0, kFrameMs - sinceLastFrame_.elapsed());
     frameTimer_.start(static_cast<int>(wait));
 }
 
@@ -430,7 +435,7 @@ void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
 
 void TkPlotBase::paintEvent(QPaintEvent *) {
     ++paintCount_;
-    sinceLastPaint_.restart();
+    sinceLastFrame_.restart();
     const Layout l = computeLayout();
     if (!backgroundValid_ || !(l == backgroundLayout_) ||
         background_.devicePixelRatio() != devicePixelRatioF())

@@ -56,6 +56,8 @@ class TkPlotBase : public QWidget {
 
     // Number of paints so far; tests use it to check that repaints are coalesced.
     int paintCount() const { return paintCount_; }
+    // Where the data is drawn, in widget coordinates, for the current size and scales.
+    QRect plotArea() const { return computeLayout().plot; }
 
     // ---- properties ------------------------------------------------------------------------
     QString xName() const { return xName_; }
@@ -154,6 +156,6 @@ class TkPlotBase : public QWidget {
     bool backgroundValid_ = false;
 
     QTimer frameTimer_;
-    QElapsedTimer sinceLastPaint_;
+    QElapsedTimer sinceLastFrame_; // since the last paint or repaint request
     int paintCount_ = 0;
 };

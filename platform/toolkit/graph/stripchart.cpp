@@ -225,6 +225,7 @@ void TkStripChart::paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis
             else
                 scratch_.emplace_back(nan, nan);
         }
+        tkSnapFlatRuns(scratch_);
         QPen pen(tkColor(colors_[t]), kTraceWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         pen.setCapStyle(Qt::RoundCap);
