@@ -117,12 +117,21 @@ TEST(SimLine, PacedExchangeTakesTheLineTime) {
     hxsim::Options options;
     options.paced = true;
     options.baudIndex = 1;
+    options.turnaroundMs = 20;
     RunningSim s(options);
     ASSERT_EQ(s.started, 1);
     const auto sent = Clock::now();
-    EXPECT_EQ(s.peer->exchange(5).size(), 36u);
-    // 36 bytes each way at 10 bits per byte and 19200 baud: 37.5 ms at least.
-    EXPECT_GE(Clock::now() - sent, std::chrono::microseconds(72 * 10 * 1000000 / 19200));
+    s.peer->send(5);
+    ASSERT_EQ(s.peer->read(1).size(), 1u);
+    const auto firstByte = Clock::now();
+    EXPECT_EQ(s.peer->read(35).size(), 35u);
+    const auto lastByte = Clock::now();
+    // The request takes 36 byte times at 10 bits per byte and 19200 baud, then the turnaround,
+    // then the answer as many byte times again. Only lower bounds: the simulator never sends
+    // early, but a loaded machine may make it late.
+    const auto byteTime = std::chrono::microseconds(10 * 1000000 / 19200);
+    EXPECT_GE(firstByte - sent, 37 * byteTime + 20ms);
+    EXPECT_GE(lastByte - sent, 72 * byteTime + 20ms);
 }
 
 TEST(SimLine, BaudChangeIsAcknowledgedAtTheOldRate) {
