@@ -8,8 +8,7 @@ int MmDigits = 1;
 double DigitScale = 1.0;
 double DigitStep = 0.001;
 
-void ResetSensorIdentity()
-{
+void ResetSensorIdentity() {
     Sensor = SensorIdentity{};
     ChartMax = 4096;
     ChartMin = 0;
@@ -20,21 +19,18 @@ void ResetSensorIdentity()
 
 namespace {
 
-void putLong(std::uint16_t *words, std::uint32_t value)
-{
+void putLong(std::uint16_t *words, std::uint32_t value) {
     words[0] = static_cast<std::uint16_t>(value >> 16);
     words[1] = static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
-std::uint32_t getLong(const std::uint16_t *words)
-{
+std::uint32_t getLong(const std::uint16_t *words) {
     return (static_cast<std::uint32_t>(words[0]) << 16) | words[1];
 }
 
 } // namespace
 
-void PackCalibrationRecord(const CalibrationRecord &record, std::uint16_t words[15])
-{
+void PackCalibrationRecord(const CalibrationRecord &record, std::uint16_t words[15]) {
     words[0] = record.CalWord0;
     words[1] = record.CalWord1;
     words[2] = record.CalWord2;
@@ -46,8 +42,7 @@ void PackCalibrationRecord(const CalibrationRecord &record, std::uint16_t words[
     putLong(words + 13, record.ScaleFactor);
 }
 
-void UnpackCalibrationRecord(const std::uint16_t words[15], CalibrationRecord *record)
-{
+void UnpackCalibrationRecord(const std::uint16_t words[15], CalibrationRecord *record) {
     record->CalWord0 = words[0];
     record->CalWord1 = words[1];
     record->CalWord2 = words[2];

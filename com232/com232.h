@@ -1,0 +1,148 @@
+// The serial link to the sensor electronics: the 36-byte frame, the link state shared by every
+// sequence, the receive notification and the waiting patterns the sequences are built from.
+//
+// Exactly one request is in flight at a time. A sequence flushes both port queues, builds a
+// request, writes its 36 bytes and waits at most LinkTimeout for the answer, processing events
+// on every turn so that the panels stay alive; the answer reaches the link state through
+// OnComReceive, which runs inside that event processing. Nothing is retried.
+#pragma once
+
+#include <cstdint>
+
+// ---- constants ------------------------------------------------------------------------------
+inline constexpr int FrameBytes = 36;        // every request and every framed response
+inline constexpr int LinkBufferBytes = 1024; // request and receive buffer
+inline constexpr int PayloadWords = 16;      // FramePayload
+inline constexpr int RequestDataWords = 15;  // data words a request carries
+inline constexpr double LinkTimeout = 2.0;   // seconds; the only time-out of an exchange
+// The receive notification as installed on the open port.
+inline constexpr int RxEventMask = 0x8006;
+inline constexpr int RxNotifyCount = FrameBytes;
+inline constexpr int RxEventChar = 0x55;
+
+// ---- link state, module-level ---------------------------------------------------------------
+extern std::uint16_t ComPort;     // number of the open port (start value 1)
+extern std::uint16_t CommandWord; // command of the request being built
+extern std::uint16_t ArgumentWord;
+// 0: no response since it was last cleared; 8, 18, 19: a measurement response; 1: any other.
+extern std::int32_t ResponseCode;
+extern std::int32_t FrameReceived; // 1: a frame was read and decoded (cleared by the cycles)
+extern std::int32_t LinkTimedOut;  // 1: the last exchange ended by time-out
+// Stop request and end state of the acquisition cycles: 0 running, 1 stopped or idle (start
+// value), -1 measurement time-out, 2 and 3 recorder end states.
+extern std::int32_t StopFlag;
+inline constexpr int StatusTextMax = 107;
+extern char StatusText[StatusTextMax + 1];           // message of the last exchange
+extern unsigned char RequestBuffer[LinkBufferBytes]; // the request in its first 36 bytes
+extern unsigned char ReceiveBuffer[LinkBufferBytes]; // a response frame or a raw answer
+extern std::uint16_t FramePayload[PayloadWords];     // shared by building and decoding
+
+// Copies text into StatusText, cut to StatusTextMax characters.
+void SetStatusText(const char *text);
+
+// ---- status lines ---------------------------------------------------------------------------
+// The exchanges report on the status lines of the front ends. The panels belong to the shell,
+// which installs the display hook; until then the texts go nowhere. Line ids are bits so that
+// a sequence can name several lines at once.
+enum StatusLine : int {
+    STATUS_MAIN = 0x01,     // TEXTStatus on the main panel
+    STATUS_TSD = 0x02,      // TSDTEXTStatus on the touch-screen panel
+    STATUS_COM_MAIN = 0x04, // TEXTComStatus on the main panel's CONNECT popup
+    STATUS_COM_TSD = 0x08,  // TEXTComStatus on the touch-screen CONNECT popup
+    // The status line of the front end in use: STATUS_TSD while the touch-screen panel is the
+    // front end, STATUS_MAIN otherwise. Never handed to the hook as such.
+    STATUS_FRONT = 0x100,
+};
+using StatusDisplayFn = void (*)(int line, const char *text);
+// Installs the hook that puts a text on one status line (null: texts go nowhere).
+void SetStatusDisplay(StatusDisplayFn show);
+// Installs the query that says whether the touch-screen panel is the front end (TsdMode).
+using FrontEndFn = int (*)();
+void SetFrontEndQuery(FrontEndFn touchScreenInFront);
+// 1 while the touch-screen panel is the front end.
+int TouchScreenInFront();
+// Shows text on every line named in `lines` (bits of StatusLine).
+void ShowStatus(int lines, const char *text);
+
+// ---- frames ---------------------------------------------------------------------------------
+// Fills the first 36 bytes of RequestBuffer: 0x00 0x55, command, argument, then payload words
+// 0-14, every word high byte first. Word 15 of a 16-word payload is never sent.
+void BuildTxFrame(std::uint16_t command, std::uint16_t argument, const std::uint16_t *payload);
+// Decodes the frame in ReceiveBuffer into FramePayload. Codes 8, 18, 19 (measurement
+// responses): words 0-15 from frame words 2-17, result the code. Any other code: words 0-14
+// from frame words 3-17, word 15 kept, result 1.
+int DecodeRxFrame();
+
+// ---- receive notification -------------------------------------------------------------------
+// Reads the 36 queued bytes, decodes them (ResponseCode, FrameReceived = 1, LinkTimedOut = 0)
+// and flushes the input queue so that surplus bytes are dropped. Acts on COM_EVENT_COUNT only.
+void OnComReceive(int port, int eventMask, void *callbackData);
+// Installs OnComReceive on `port` (mask 0x8006, count 36, character 0x55) / switches it off.
+int InstallReceiveNotification(int port);
+int RemoveReceiveNotification(int port);
+
+// ---- exchanges ------------------------------------------------------------------------------
+// Where an exchange flushes both port queues: before it fills FramePayload (and builds), after
+// it has built the request, or not at all.
+enum LinkFlush { FLUSH_BEFORE_FILL, FLUSH_AFTER_BUILD, FLUSH_NONE };
+
+struct AckRequest {
+    std::uint16_t command = 0;
+    std::uint16_t argument = 0;
+    // 15 words copied into FramePayload 0-14 before building; null sends FramePayload as it
+    // stands (the "current content" commands).
+    const std::uint16_t *payload = nullptr;
+    LinkFlush flush = FLUSH_BEFORE_FILL;
+    const char *progressText = nullptr; // shown once the request is written (null: none)
+    int progressLines = STATUS_FRONT;
+    const char *successText = "";
+    const char *timeoutText = nullptr; // null: "Timeout-RS-232..."
+    int statusLines = STATUS_FRONT;    // where StatusText is shown at the end (0: nowhere)
+};
+// The acknowledged exchange: writes the request and waits up to LinkTimeout for a response
+// with ResponseCode 1. Returns 1 on acknowledge (StatusText = success text; the answer's data
+// words are in FramePayload 0-14), 0 on time-out (StatusText = time-out text, LinkTimedOut = 1).
+int AcknowledgedExchange(const AckRequest &request);
+
+enum PolledEnd {
+    POLL_COMPLETE = 0, // the expected number of bytes arrived
+    POLL_TIMEOUT = 1,  // LinkTimeout passed first
+    POLL_STOPPED = 2,  // StopFlag became 1 (only when the request asks for it)
+};
+struct PolledRequest {
+    std::uint16_t command = 0;
+    std::uint16_t argument = 0;
+    const std::uint16_t *payload = nullptr; // as for AckRequest
+    // The request already stands in RequestBuffer (written byte by byte by the sequence);
+    // command, argument and payload are then not used for building.
+    bool prebuilt = false;
+    int expectedBytes = FrameBytes;
+    bool endOnStop = false; // StopFlag = 1 ends the wait
+    // Switch the receive notification off before and on again after. A caller that reads
+    // several answers in a row switches it itself and passes false.
+    bool switchNotification = true;
+    const char *progressText = nullptr;
+    int progressLines = STATUS_FRONT;
+};
+// The polled read: flushes both queues, writes the request and waits, processing events,
+// until the input queue holds expectedBytes, LinkTimeout passes or (if asked) StopFlag is 1.
+// Then reads what is queued, at most LinkBufferBytes, into ReceiveBuffer. Returns the number
+// of bytes read (the sequence checks it) or a negative port error; *end tells why the wait
+// ended.
+int PolledRead(const PolledRequest &request, int *end = nullptr);
+
+// The unanswered request: builds and writes the 36 bytes, no wait. Returns the bytes written
+// or a negative port error. payload as for AckRequest.
+int UnansweredRequest(std::uint16_t command, std::uint16_t argument, const std::uint16_t *payload);
+// Writes the 36 bytes that stand in RequestBuffer to ComPort.
+int WriteRequestBuffer();
+
+// The dummy frame (command 0, all words 0; it also zeroes FramePayload). The sensor does not
+// answer. Returns 1 when 36 bytes were written, else 0; "Writing RS-232 dummy frame ok!" or
+// "Error transmit dummy frame!" on the front end's status line.
+int SendDummyFrame(int port);
+
+// The first request of a measurement or video cycle: sends `command` with the words that stand
+// in FramePayload and waits up to LinkTimeout for response 8 or 18. Returns that code, or 0 on
+// time-out ("Timeout RS232-Line!" on both status lines, StopFlag = 1).
+int StartMeasurementExchange(std::uint16_t command);

@@ -1,0 +1,168 @@
+// The receive notification and the waiting patterns every sequence is built from.
+//
+// Each wait processes events on every turn (the receive notification runs only there) and
+// sleeps inside the event loop until something happens or its deadline comes, so a wait never
+// keeps a core busy.
+#include "com232.h"
+
+#include "serialport.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char *const kDefaultTimeoutText = "Timeout-RS-232...";
+
+void flushBothQueues() {
+    FlushInQ(ComPort);
+    FlushOutQ(ComPort);
+}
+
+// Sets the request words, fills FramePayload (unless the caller sends its current content)
+// and builds the request, flushing where the sequence wants it.
+void prepareRequest(std::uint16_t command, std::uint16_t argument, const std::uint16_t *payload,
+                    LinkFlush flush) {
+    if (flush == FLUSH_BEFORE_FILL) flushBothQueues();
+    CommandWord = command;
+    ArgumentWord = argument;
+    if (payload && payload != FramePayload)
+        std::memmove(FramePayload, payload, RequestDataWords * sizeof(std::uint16_t));
+    BuildTxFrame(command, argument, FramePayload);
+    if (flush == FLUSH_AFTER_BUILD) flushBothQueues();
+}
+
+} // namespace
+
+void OnComReceive(int port, int eventMask, void *) {
+    if (!(eventMask & COM_EVENT_COUNT)) return;
+    // At least 36 bytes are queued, so this read does not wait.
+    if (ComRd(port, reinterpret_cast<char *>(ReceiveBuffer), FrameBytes) == FrameBytes) {
+        ResponseCode = DecodeRxFrame();
+        FrameReceived = 1;
+        LinkTimedOut = 0;
+    }
+    // Whatever follows the first 36 bytes is not a frame of ours.
+    FlushInQ(port);
+}
+
+int InstallReceiveNotification(int port) {
+    return InstallComCallback(port, RxEventMask, RxNotifyCount, RxEventChar, OnComReceive, nullptr);
+}
+
+int RemoveReceiveNotification(int port) {
+    return InstallComCallback(port, 0, RxNotifyCount, RxEventChar, nullptr, nullptr);
+}
+
+int WriteRequestBuffer() {
+    return ComWrt(ComPort, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
+}
+
+int AcknowledgedExchange(const AckRequest &request) {
+    prepareRequest(request.command, request.argument, request.payload, request.flush);
+    ResponseCode = 0;
+    LinkTimedOut = 0;
+    WriteRequestBuffer(); // a short write is not reported here: the wait ends by time-out
+    if (request.progressText) ShowStatus(request.progressLines, request.progressText);
+
+    const double start = Timer();
+    bool timedOut = false;
+    while (ResponseCode != 1) {
+        if (Timer() - start >= LinkTimeout) {
+            timedOut = true;
+            break;
+        }
+        ProcessSystemEventsUntil(start + LinkTimeout);
+    }
+    if (timedOut) {
+        SetStatusText(request.timeoutText ? request.timeoutText : kDefaultTimeoutText);
+        LinkTimedOut = 1;
+    } else {
+        SetStatusText(request.successText);
+    }
+    if (request.statusLines) ShowStatus(request.statusLines, StatusText);
+    return timedOut ? 0 : 1;
+}
+
+int PolledRead(const PolledRequest &request, int *end) {
+    // The notification would take the first 36 bytes of an answer that is not one frame.
+    if (request.switchNotification) RemoveReceiveNotification(ComPort);
+    if (request.prebuilt)
+        flushBothQueues();
+    else
+        prepareRequest(request.command, request.argument, request.payload, FLUSH_BEFORE_FILL);
+    WriteRequestBuffer();
+    if (request.progressText) ShowStatus(request.progressLines, request.progressText);
+
+    const double start = Timer();
+    int why = POLL_TIMEOUT;
+    int queued = 0;
+    for (;;) {
+        // A stop already requested ends the wait after one short turn of the event loop; else
+        // the turn sleeps until something happens (bytes, a click) or the time-out is due.
+        if (request.endOnStop && StopFlag == 1)
+            ProcessSystemEvents();
+        else
+            ProcessSystemEventsUntil(start + LinkTimeout);
+        queued = std::max(0, GetInQLen(ComPort));
+        if (queued >= request.expectedBytes) {
+            why = POLL_COMPLETE;
+            break;
+        }
+        if (Timer() - start > LinkTimeout) break;
+        if (request.endOnStop && StopFlag == 1) {
+            why = POLL_STOPPED;
+            break;
+        }
+    }
+    const int wanted = std::min(queued, LinkBufferBytes);
+    int got = 0;
+    if (wanted > 0) got = ComRd(ComPort, reinterpret_cast<char *>(ReceiveBuffer), wanted);
+    if (request.switchNotification) InstallReceiveNotification(ComPort);
+    if (end) *end = why;
+    return got;
+}
+
+int UnansweredRequest(std::uint16_t command, std::uint16_t argument, const std::uint16_t *payload) {
+    prepareRequest(command, argument, payload, FLUSH_NONE);
+    return WriteRequestBuffer();
+}
+
+int SendDummyFrame(int port) {
+    CommandWord = 0;
+    ArgumentWord = 0;
+    std::memset(RequestBuffer, 0, sizeof RequestBuffer);
+    std::memset(FramePayload, 0, sizeof FramePayload);
+    BuildTxFrame(0, 0, FramePayload);
+    FlushOutQ(port);
+    FlushInQ(port);
+    const int written = ComWrt(port, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
+    ProcessSystemEvents();
+    SetStatusText(written == FrameBytes ? "Writing RS-232 dummy frame ok!"
+                                        : "Error transmit dummy frame!");
+    ShowStatus(STATUS_FRONT, StatusText);
+    return written == FrameBytes ? 1 : 0;
+}
+
+int StartMeasurementExchange(std::uint16_t command) {
+    flushBothQueues();
+    CommandWord = command;
+    ArgumentWord = 0;
+    BuildTxFrame(command, 0, FramePayload);
+    FrameReceived = 0;
+    ResponseCode = 0;
+    if (WriteRequestBuffer() == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, "Line Ok!");
+
+    const double start = Timer();
+    for (;;) {
+        ProcessSystemEventsUntil(start + LinkTimeout);
+        if (ResponseCode == 8 || ResponseCode == 18) return ResponseCode;
+        if (Timer() - start > LinkTimeout) {
+            ShowStatus(STATUS_MAIN | STATUS_TSD, "Timeout RS232-Line!");
+            StopFlag = 1;
+            return 0;
+        }
+    }
+}
