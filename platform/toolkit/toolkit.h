@@ -150,14 +150,14 @@ enum : int {
 // ---- panel resources ---------------------------------------------------------------------
 // Tables generated from the forms; see cmake/PanelResources.cmake.
 struct TkControlResource {
-    int id;               // control id, unique within the resource
-    const char *name;     // objectName in the form, e.g. "BTNRun"
+    int id;                   // control id, unique within the resource
+    const char *name;         // objectName in the form, e.g. "BTNRun"
     CtrlCallbackPtr callback; // the function named by the form's "callback" property, or null
 };
 struct TkPanelResource {
-    int id;               // panel resource id, e.g. PANEL
-    const char *name;     // the form's top-level objectName
-    const char *uiPath;   // Qt resource path of the form
+    int id;             // panel resource id, e.g. PANEL
+    const char *name;   // the form's top-level objectName
+    const char *uiPath; // Qt resource path of the form
     PanelCallbackPtr callback;
     const TkControlResource *controls;
     int controlCount;
@@ -174,7 +174,7 @@ int RegisterResourceFile(const TkResourceFile *file);
 // Creates the application object if there is none yet. Returns 0 on success, negative on
 // failure. argc/argv may be null.
 int InitToolkit(int *argc = nullptr, char **argv = nullptr);
-int RunUserInterface();  // returns the value given to QuitUserInterface
+int RunUserInterface(); // returns the value given to QuitUserInterface
 int QuitUserInterface(int returnCode);
 // Runs pending events. When none is pending it sleeps until an event arrives (a serial byte,
 // a click, a timer), but no longer than a few milliseconds, so that a loop around it never
@@ -195,6 +195,7 @@ int SetPanelSize(int panel, int height, int width);
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char *value);
 int GetPanelAttribute(int panel, int attribute, int *value);
+int GetPanelAttribute(int panel, int attribute, std::string *value); // ATTR_PANEL_TITLE
 int InstallPanelCallback(int panel, PanelCallbackPtr callback, void *callbackData);
 
 // ---- controls ----------------------------------------------------------------------------
@@ -233,15 +234,22 @@ int DeleteListItem(int panel, int control, int index, int count); // count -1: t
 int InsertListItem(int panel, int control, int index, const char *label, int value);
 int GetNumListItems(int panel, int control, int *count);
 int GetLabelFromIndex(int panel, int control, int index, std::string *label);
+int GetValueFromIndex(int panel, int control, int index, int *value);
+int GetIndexFromValue(int panel, int control, int *index, int value);
+int GetCtrlIndex(int panel, int control, int *index); // -1 when the ring is empty
+int SetCtrlIndex(int panel, int control, int index);
 
-// Text boxes (TBOX controls)
+// Text boxes (TBOX controls). SetCtrlVal replaces the whole text; ReplaceTextBoxLine on a
+// line beyond the end adds empty lines up to it.
 int ResetTextBox(int panel, int control, const char *text);
 int ReplaceTextBoxLine(int panel, int control, int line, const char *text);
 int InsertTextBoxLine(int panel, int control, int line, const char *text); // line -1: append
 int GetNumTextBoxLines(int panel, int control, int *count);
 int GetTextBoxLine(int panel, int control, int line, std::string *text);
 
-// Pictures
+// Pictures (PICT controls and picture buttons). A relative name not found in the current
+// folder is looked up among the images built into the panel resource (IMAGES of
+// hx_add_panel_resource). A missing image leaves the picture empty and returns TK_ERR_FILE.
 int DisplayImageFile(int panel, int control, const char *fileName);
 
 // ---- graphs and strip charts ------------------------------------------------------------
@@ -272,15 +280,13 @@ int ConfirmPopup(const char *title, const char *message); // 1 yes, 0 no
 // Returns VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED or VAL_NEW_FILE_SELECTED and the
 // chosen path in `path`.
 int FileSelectPopup(const char *directory, const char *defaultName, const char *pattern,
-                    const char *title, int buttonKind, int restrictDirectory,
-                    int restrictExtension, int allowCancel, int allowMakeDirectory,
-                    std::string *path);
+                    const char *title, int buttonKind, int restrictDirectory, int restrictExtension,
+                    int allowCancel, int allowMakeDirectory, std::string *path);
 
 // Tests answer popups instead of an operator. A hook returns the answer at once; when no hook
 // is installed, a real modal dialog is shown.
 using ConfirmHook = int (*)(const char *title, const char *message);
-using FileSelectHook = int (*)(const char *directory, const char *defaultName,
-                               const char *pattern, const char *title, int buttonKind,
-                               std::string *path);
+using FileSelectHook = int (*)(const char *directory, const char *defaultName, const char *pattern,
+                               const char *title, int buttonKind, std::string *path);
 void SetConfirmPopupHook(ConfirmHook hook);
 void SetFileSelectPopupHook(FileSelectHook hook);

@@ -1,0 +1,119 @@
+// The toolkit core's own bookkeeping: loaded panels, their controls and the helpers that the
+// panel, control, event and layout files share. Private to platform/toolkit.
+#pragma once
+
+#include "toolkit.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace tk {
+
+// What a control is, decided from its widget class when the panel loads.
+enum class Kind {
+    Command,    // QPushButton / QToolButton, not checkable
+    Toggle,     // checkable button or QCheckBox toggle
+    Radio,      // QRadioButton
+    Ring,       // QComboBox
+    Numeric,    // QSpinBox / QDoubleSpinBox
+    Switch,     // BINSW: QCheckBox or TkSwitch
+    Slider,     // QSlider
+    TextMsg,    // QLabel showing text
+    Picture,    // QLabel showing an image
+    TextBox,    // QPlainTextEdit
+    Decoration, // QFrame
+    Graph,      // TkGraph / TkStripChart (graph helper's widgets)
+    Timer,      // TkTimer
+    Other,
+};
+
+struct Control {
+    int id = 0;
+    std::string name;
+    Kind kind = Kind::Other;
+    QPointer<QWidget> widget;
+    QPointer<QLabel> caption; // from the "label" property, or null
+    bool captionLeft = false;
+    QSize designSize; // text messages never shrink below it
+    CtrlCallbackPtr callback = nullptr;
+    void *callbackData = nullptr;
+    bool inCallback = false; // timer ticks are not re-entered
+};
+
+// A widget that follows its panel's size changes (dynamic properties growX/Y, moveX/Y).
+struct Anchor {
+    QPointer<QWidget> widget;
+    double growX = 0, growY = 0, moveX = 0, moveY = 0;
+    int dx = 0, dy = 0, dw = 0, dh = 0; // what has been applied so far
+};
+
+struct Panel {
+    int handle = 0;
+    int parentHandle = 0;
+    const TkPanelResource *resource = nullptr;
+    QPointer<QWidget> widget;
+    QSize designSize;
+    PanelCallbackPtr callback = nullptr;
+    void *callbackData = nullptr;
+    std::map<int, Control> controls;
+    std::vector<Anchor> anchors;
+    int nextNewCtrlId = 1000000; // ids for NewCtrl, far above generated ones
+};
+
+// ---- registry (panels.cpp) -------------------------------------------------------------
+Panel *findPanel(int handle);
+Control *findControl(int panel, int control);
+// The panel whose widget is `w` itself, or null.
+Panel *panelOfWidget(const QWidget *w);
+std::vector<int> panelHandles();
+const TkPanelResource *findPanelResource(const char *fileName, int resourceId);
+
+// ---- controls (controls.cpp) -------------------------------------------------------------
+Kind kindOf(QWidget *w, const std::string &name);
+// Gives a freshly loaded control its run-time set-up: caption, indicator mode, accessible
+// texts, no context menu.
+void prepareControl(Panel &panel, Control &c);
+void placeCaption(Control &c);
+void refreshAccessibleName(Control &c);
+bool isIndicator(const Control &c);
+void setIndicator(Control &c, bool on);
+
+// ---- events (events.cpp) -----------------------------------------------------------------
+// Tags `w` and its children as belonging to (panel, control) and routes their input.
+void watchControl(int panel, Control &c);
+void watchPanel(Panel &p);
+// Calls the control's callback now. Returns the callback's result, 0 without callback.
+int deliverCtrlEvent(int panel, int control, int event, int data1, int data2);
+int deliverPanelEvent(int panel, int event, int data1, int data2);
+// Calls the control's callback from the event loop, after the current Qt event is done.
+void postCtrlEvent(int panel, int control, int event, int data1, int data2);
+// > 0 while Qt input is being translated; panels are then discarded later, not at once.
+int inputDepth();
+
+// ---- layout (layout.cpp) -----------------------------------------------------------------
+void collectAnchors(Panel &p);
+void addChildPanelAnchor(Panel &parent, QWidget *childPanelWidget);
+void applyAnchors(Panel &p);
+
+// ---- widgets (widgets.cpp) ---------------------------------------------------------------
+QWidget *createCustomWidget(const QString &className, QWidget *parent);
+
+// ---- helpers -------------------------------------------------------------------------
+inline QString qs(const char *s) {
+    return QString::fromUtf8(s ? s : "");
+}
+inline std::string ss(const QString &s) {
+    return s.toStdString();
+}
+bool toolkitReady();
+
+} // namespace tk

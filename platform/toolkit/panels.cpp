@@ -1,0 +1,331 @@
+// Resource registry and panel operations: loading, showing, position, size, attributes.
+#include "core.h"
+#include "formloader.h"
+#include "internal.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+namespace {
+
+std::vector<const TkResourceFile *> g_files;
+std::map<int, std::unique_ptr<tk::Panel>> g_panels;
+// Handles start far from the small resource ids so that passing one for the other fails.
+int g_nextHandle = 101;
+int g_activePanel = 0;
+
+const char *baseName(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Registers the controls that the resource lists for a freshly loaded panel.
+void adoptControls(tk::Panel &p) {
+    for (int i = 0; i < p.resource->controlCount; ++i) {
+        const TkControlResource &r = p.resource->controls[i];
+        auto *w = p.widget->findChild<QWidget *>(QString::fromUtf8(r.name));
+        if (!w) continue;
+        tk::Control c;
+        c.id = r.id;
+        c.name = r.name;
+        c.widget = w;
+        c.kind = tk::kindOf(w, c.name);
+        c.callback = r.callback;
+        auto [it, inserted] = p.controls.emplace(c.id, std::move(c));
+        tk::prepareControl(p, it->second);
+        tk::watchControl(p.handle, it->second);
+    }
+}
+
+void discardTree(int handle) {
+    for (int child : tk::panelHandles())
+        if (tk::Panel *cp = tk::findPanel(child); cp && cp->parentHandle == handle)
+            discardTree(child);
+    auto it = g_panels.find(handle);
+    if (it == g_panels.end()) return;
+    std::unique_ptr<tk::Panel> p = std::move(it->second);
+    g_panels.erase(it);
+    if (g_activePanel == handle) g_activePanel = 0;
+    if (p->widget && p->parentHandle == 0) {
+        p->widget->hide();
+        // While Qt input is being translated the widget may be on the call stack.
+        if (tk::inputDepth() > 0)
+            p->widget->deleteLater();
+        else
+            delete p->widget.data();
+    }
+}
+
+QRect availableScreen(QWidget *w) {
+    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void leaveMaximised(QWidget *w) {
+    if (w->isWindow() && (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+int setZoom(QWidget *w, int value) {
+    if (!w->isWindow()) return TK_ERR_BAD_ATTRIBUTE;
+    Qt::WindowStates state = w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    if (value == VAL_MAXIMIZE)
+        state |= Qt::WindowMaximized;
+    else if (value == VAL_MINIMIZE)
+        state |= Qt::WindowMinimized;
+    else if (value != VAL_NO_ZOOM)
+        return TK_ERR_BAD_VALUE;
+    w->setWindowState(state);
+    return 0;
+}
+
+} // namespace
+
+namespace tk {
+
+Panel *findPanel(int handle) {
+    auto it = g_panels.find(handle);
+    return (it == g_panels.end() || !it->second->widget) ? nullptr : it->second.get();
+}
+
+Control *findControl(int panel, int control) {
+    Panel *p = findPanel(panel);
+    if (!p) return nullptr;
+    auto it = p->controls.find(control);
+    return (it == p->controls.end() || !it->second.widget) ? nullptr : &it->second;
+}
+
+Panel *panelOfWidget(const QWidget *w) {
+    const QVariant h = w ? w->property("tk_panelWidget") : QVariant();
+    return h.isValid() ? findPanel(h.toInt()) : nullptr;
+}
+
+std::vector<int> panelHandles() {
+    std::vector<int> handles;
+    for (const auto &entry : g_panels)
+        handles.push_back(entry.first);
+    return handles;
+}
+
+const TkPanelResource *findPanelResource(const char *fileName, int resourceId) {
+    if (!fileName) return nullptr;
+    // The application may pass the bare name or a path ending in it.
+    for (const TkResourceFile *f : g_files) {
+        if (std::strcmp(f->fileName, fileName) != 0 &&
+            std::strcmp(baseName(f->fileName), baseName(fileName)) != 0)
+            continue;
+        for (int i = 0; i < f->panelCount; ++i)
+            if (f->panels[i].id == resourceId) return &f->panels[i];
+    }
+    return nullptr;
+}
+
+} // namespace tk
+
+using tk::findPanel;
+
+int RegisterResourceFile(const TkResourceFile *file) {
+    if (!file || !file->fileName) return TK_ERR_RESOURCE;
+    for (const TkResourceFile *&f : g_files)
+        if (std::strcmp(f->fileName, file->fileName) == 0) {
+            f = file;
+            return 0;
+        }
+    g_files.push_back(file);
+    return 0;
+}
+
+int LoadPanel(int parentPanel, const char *resourceFile, int panelResourceId) {
+    if (!tk::toolkitReady()) return TK_ERR_NOT_INITIALISED;
+    tk::Panel *parent = nullptr;
+    if (parentPanel != 0 && !(parent = findPanel(parentPanel))) return TK_ERR_BAD_PANEL;
+    const TkPanelResource *res = tk::findPanelResource(resourceFile, panelResourceId);
+    if (!res) return TK_ERR_RESOURCE;
+    QWidget *w = tk::loadForm(tk::qs(res->uiPath), parent ? parent->widget.data() : nullptr);
+    if (!w) return TK_ERR_RESOURCE;
+    w->hide(); // panels appear on DisplayPanel only
+
+    auto p = std::make_unique<tk::Panel>();
+    p->handle = g_nextHandle++;
+    p->parentHandle = parentPanel;
+    p->resource = res;
+    p->widget = w;
+    p->designSize = w->size();
+    p->callback = res->callback;
+    w->setProperty("tk_panelWidget", p->handle);
+    tk::Panel &panel = *p;
+    g_panels.emplace(panel.handle, std::move(p));
+
+    adoptControls(panel);
+    tk::collectAnchors(panel);
+    tk::watchPanel(panel);
+    if (parent) tk::addChildPanelAnchor(*parent, w);
+    return panel.handle;
+}
+
+int DiscardPanel(int panel) {
+    if (!findPanel(panel)) return TK_ERR_BAD_PANEL;
+    QPointer<QWidget> w = findPanel(panel)->widget;
+    const bool child = findPanel(panel)->parentHandle != 0;
+    discardTree(panel);
+    if (child && w) { // a child panel's widget belongs to its parent's widget tree
+        w->hide();
+        if (tk::inputDepth() > 0)
+            w->deleteLater();
+        else
+            delete w.data();
+    }
+    return 0;
+}
+
+int DisplayPanel(int panel) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    p->widget->show();
+    p->widget->raise();
+    if (p->widget->isWindow()) p->widget->activateWindow();
+    g_activePanel = panel;
+    return 0;
+}
+
+int HidePanel(int panel) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    p->widget->hide();
+    return 0;
+}
+
+int SetActivePanel(int panel) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    p->widget->raise();
+    if (p->widget->isWindow())
+        p->widget->activateWindow();
+    else if (!p->widget->isAncestorOf(QApplication::focusWidget()))
+        p->widget->setFocus(Qt::OtherFocusReason);
+    g_activePanel = panel;
+    return 0;
+}
+
+int GetActivePanel() {
+    // The panel holding the keyboard focus, the innermost one when panels nest.
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (tk::Panel *p = tk::panelOfWidget(w)) return p->handle;
+    return findPanel(g_activePanel) ? g_activePanel : 0;
+}
+
+int SetPanelPos(int panel, int top, int left) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    QWidget *w = p->widget;
+    const QRect area = w->isWindow() ? availableScreen(w) : w->parentWidget()->rect();
+    if (top == VAL_AUTO_CENTER) top = area.top() + (area.height() - w->height()) / 2;
+    if (left == VAL_AUTO_CENTER) left = area.left() + (area.width() - w->width()) / 2;
+    if (w->isWindow())
+        w->setGeometry(left, top, w->width(), w->height()); // client area, as for children
+    else
+        w->move(left, top);
+    return 0;
+}
+
+int SetPanelSize(int panel, int height, int width) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    if (height <= 0 || width <= 0) return TK_ERR_BAD_VALUE;
+    leaveMaximised(p->widget);
+    p->widget->resize(width, height);
+    tk::applyAnchors(*p); // also while hidden, when Qt holds the resize event back
+    return 0;
+}
+
+int SetPanelAttribute(int panel, int attribute, int value) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    QWidget *w = p->widget;
+    const QRect g = w->geometry();
+    switch (attribute) {
+    case ATTR_PANEL_LEFT:
+        return SetPanelPos(panel, g.top(), value);
+    case ATTR_PANEL_TOP:
+        return SetPanelPos(panel, value, g.left());
+    case ATTR_PANEL_WIDTH:
+        return SetPanelSize(panel, g.height(), value);
+    case ATTR_PANEL_HEIGHT:
+        return SetPanelSize(panel, value, g.width());
+    case ATTR_WINDOW_ZOOM:
+        return setZoom(w, value);
+    case ATTR_PANEL_VISIBLE:
+        return value ? DisplayPanel(panel) : HidePanel(panel);
+    case ATTR_PANEL_ACTIVE_CTRL:
+        return SetActiveCtrl(panel, value);
+    default:
+        return TK_ERR_BAD_ATTRIBUTE;
+    }
+}
+
+int SetPanelAttribute(int panel, int attribute, const char *value) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    if (attribute != ATTR_PANEL_TITLE) return TK_ERR_BAD_ATTRIBUTE;
+    p->widget->setWindowTitle(tk::qs(value));
+    return 0;
+}
+
+int GetPanelAttribute(int panel, int attribute, int *value) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    if (!value) return TK_ERR_BAD_VALUE;
+    QWidget *w = p->widget;
+    switch (attribute) {
+    case ATTR_PANEL_LEFT:
+        *value = w->geometry().left();
+        return 0;
+    case ATTR_PANEL_TOP:
+        *value = w->geometry().top();
+        return 0;
+    case ATTR_PANEL_WIDTH:
+        *value = w->width();
+        return 0;
+    case ATTR_PANEL_HEIGHT:
+        *value = w->height();
+        return 0;
+    case ATTR_WINDOW_ZOOM:
+        *value = (w->windowState() & Qt::WindowMaximized)   ? VAL_MAXIMIZE
+                 : (w->windowState() & Qt::WindowMinimized) ? VAL_MINIMIZE
+                                                            : VAL_NO_ZOOM;
+        return 0;
+    case ATTR_PANEL_VISIBLE:
+        *value = w->isHidden() ? 0 : 1;
+        return 0;
+    case ATTR_PANEL_ACTIVE_CTRL:
+        *value = GetActiveCtrl(panel);
+        return 0;
+    default:
+        return TK_ERR_BAD_ATTRIBUTE;
+    }
+}
+
+int GetPanelAttribute(int panel, int attribute, std::string *value) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    if (!value) return TK_ERR_BAD_VALUE;
+    if (attribute != ATTR_PANEL_TITLE) return TK_ERR_BAD_ATTRIBUTE;
+    *value = tk::ss(p->widget->windowTitle());
+    return 0;
+}
+
+int InstallPanelCallback(int panel, PanelCallbackPtr callback, void *callbackData) {
+    tk::Panel *p = findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    p->callback = callback;
+    p->callbackData = callbackData;
+    return 0;
+}
+
+QWidget *tkControlWidget(int panel, int control) {
+    tk::Control *c = tk::findControl(panel, control);
+    return c ? c->widget.data() : nullptr;
+}

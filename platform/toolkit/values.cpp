@@ -1,0 +1,228 @@
+// Control values. Setting a value never fires a callback: signals are blocked while the
+// widget changes, so only the operator's input produces events.
+#include "core.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using tk::Kind;
+
+int ringIndexOfValue(QComboBox *box, double value) {
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemData(i).toDouble() == value) return i;
+    return -1;
+}
+
+// A text message grows to show its whole text but keeps at least the size of its form.
+void fitTextMessage(tk::Control &c, QLabel *label) {
+    const QSize hint = label->sizeHint();
+    const QSize size(std::max(c.designSize.width(), hint.width()),
+                     std::max(c.designSize.height(), hint.height()));
+    if (label->wordWrap()) return;
+    label->resize(size);
+}
+
+int setNumber(tk::Control &c, double v) {
+    QWidget *w = c.widget;
+    const QSignalBlocker block(w);
+    switch (c.kind) {
+    case Kind::Numeric:
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+            d->setValue(v);
+        else if (auto *s = qobject_cast<QSpinBox *>(w))
+            s->setValue(static_cast<int>(std::lround(v)));
+        return 0;
+    case Kind::Ring: {
+        auto *box = static_cast<QComboBox *>(w);
+        const int index = ringIndexOfValue(box, v);
+        if (index < 0) return TK_ERR_BAD_VALUE;
+        box->setCurrentIndex(index);
+        tk::refreshAccessibleName(c);
+        return 0;
+    }
+    case Kind::Toggle:
+    case Kind::Radio:
+    case Kind::Switch:
+        static_cast<QAbstractButton *>(w)->setChecked(v != 0);
+        return 0;
+    case Kind::Slider:
+        static_cast<QAbstractSlider *>(w)->setValue(static_cast<int>(std::lround(v)));
+        return 0;
+    default:
+        return TK_ERR_BAD_VALUE;
+    }
+}
+
+int getNumber(const tk::Control &c, double *v) {
+    QWidget *w = c.widget;
+    switch (c.kind) {
+    case Kind::Numeric:
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+            *v = d->value();
+        else
+            *v = static_cast<QSpinBox *>(w)->value();
+        return 0;
+    case Kind::Ring: {
+        auto *box = static_cast<QComboBox *>(w);
+        if (box->currentIndex() < 0) return TK_ERR_BAD_VALUE;
+        *v = box->currentData().toDouble();
+        return 0;
+    }
+    case Kind::Toggle:
+    case Kind::Radio:
+    case Kind::Switch:
+        *v = static_cast<QAbstractButton *>(w)->isChecked() ? 1 : 0;
+        return 0;
+    case Kind::Command:
+        *v = 0;
+        return 0;
+    case Kind::Slider:
+        *v = static_cast<QAbstractSlider *>(w)->value();
+        return 0;
+    default:
+        return TK_ERR_BAD_VALUE;
+    }
+}
+
+int setText(tk::Control &c, const QString &text) {
+    QWidget *w = c.widget;
+    const QSignalBlocker block(w);
+    switch (c.kind) {
+    case Kind::TextMsg: {
+        auto *label = static_cast<QLabel *>(w);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        fitTextMessage(c, label);
+        tk::refreshAccessibleName(c);
+        return 0;
+    }
+    case Kind::TextBox:
+        static_cast<QPlainTextEdit *>(w)->setPlainText(text);
+        return 0;
+    case Kind::Ring: {
+        auto *box = static_cast<QComboBox *>(w);
+        const int index = box->findText(text);
+        if (index < 0) return TK_ERR_BAD_VALUE;
+        box->setCurrentIndex(index);
+        tk::refreshAccessibleName(c);
+        return 0;
+    }
+    default:
+        return TK_ERR_BAD_VALUE;
+    }
+}
+
+int getText(const tk::Control &c, std::string *out) {
+    QWidget *w = c.widget;
+    switch (c.kind) {
+    case Kind::TextMsg:
+        *out = tk::ss(static_cast<QLabel *>(w)->text());
+        return 0;
+    case Kind::TextBox:
+        *out = tk::ss(static_cast<QPlainTextEdit *>(w)->toPlainText());
+        return 0;
+    case Kind::Ring:
+        *out = tk::ss(static_cast<QComboBox *>(w)->currentText());
+        return 0;
+    case Kind::Numeric:
+        *out = tk::ss(static_cast<QAbstractSpinBox *>(w)->text());
+        return 0;
+    case Kind::Command:
+    case Kind::Toggle:
+    case Kind::Radio:
+    case Kind::Switch:
+        *out = tk::ss(static_cast<QAbstractButton *>(w)->text());
+        return 0;
+    default:
+        return TK_ERR_BAD_VALUE;
+    }
+}
+
+template <typename T> int getIntegral(int panel, int control, T *value) {
+    tk::Control *c = tk::findControl(panel, control);
+    if (!c) return tk::findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    if (!value) return TK_ERR_BAD_VALUE;
+    double v = 0;
+    if (int rc = getNumber(*c, &v); rc < 0) return rc;
+    const double r = std::round(v);
+    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<double>(std::numeric_limits<T>::max()))
+        return TK_ERR_BAD_VALUE;
+    *value = static_cast<T>(r);
+    return 0;
+}
+
+int badRef(int panel) {
+    return tk::findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+}
+
+} // namespace
+
+int SetCtrlVal(int panel, int control, double value) {
+    tk::Control *c = tk::findControl(panel, control);
+    return c ? setNumber(*c, value) : badRef(panel);
+}
+int SetCtrlVal(int panel, int control, int value) {
+    return SetCtrlVal(panel, control, static_cast<double>(value));
+}
+int SetCtrlVal(int panel, int control, unsigned int value) {
+    return SetCtrlVal(panel, control, static_cast<double>(value));
+}
+int SetCtrlVal(int panel, int control, long value) {
+    return SetCtrlVal(panel, control, static_cast<double>(value));
+}
+int SetCtrlVal(int panel, int control, const char *value) {
+    tk::Control *c = tk::findControl(panel, control);
+    return c ? setText(*c, tk::qs(value)) : badRef(panel);
+}
+int SetCtrlVal(int panel, int control, const std::string &value) {
+    return SetCtrlVal(panel, control, value.c_str());
+}
+
+int GetCtrlVal(int panel, int control, int *value) {
+    return getIntegral(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, short *value) {
+    return getIntegral(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, unsigned short *value) {
+    return getIntegral(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, unsigned int *value) {
+    return getIntegral(panel, control, value);
+}
+int GetCtrlVal(int panel, int control, double *value) {
+    tk::Control *c = tk::findControl(panel, control);
+    if (!c) return badRef(panel);
+    return value ? getNumber(*c, value) : TK_ERR_BAD_VALUE;
+}
+int GetCtrlVal(int panel, int control, std::string *value) {
+    tk::Control *c = tk::findControl(panel, control);
+    if (!c) return badRef(panel);
+    return value ? getText(*c, value) : TK_ERR_BAD_VALUE;
+}
+int GetCtrlVal(int panel, int control, char *buffer, std::size_t size) {
+    if (!buffer || size == 0) return TK_ERR_BAD_VALUE;
+    std::string text;
+    const int rc = GetCtrlVal(panel, control, &text);
+    if (rc < 0) {
+        buffer[0] = '\0';
+        return rc;
+    }
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return 0;
+}
