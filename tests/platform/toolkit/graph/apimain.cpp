@@ -1,0 +1,16 @@
+// The graph calls are tested on a loaded panel, with the QApplication made by InitToolkit as
+// the program makes it.
+#include "TkGraphTestPanels.h"
+#include "toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    // Test discovery runs the program without the test environment; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (InitToolkit(&argc, argv) < 0 || RegisterTkGraphTestPanels() < 0) return 1;
+    return RUN_ALL_TESTS();
+}
