@@ -9,6 +9,7 @@
 #include "widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -101,7 +102,7 @@ class InputFilter : public QObject {
                    (static_cast<QMouseEvent *>(ev)->button() == Qt::RightButton ||
                     swallowsInput(c));
         case QEvent::KeyPress:
-            return keyPress(ref, c, static_cast<QKeyEvent *>(ev));
+            return keyPress(ref, c, source, static_cast<QKeyEvent *>(ev));
         case QEvent::Wheel:
             // A wheel turned over an unfocused input must not change a setting by accident.
             return takesValueInput(c.kind) && (!c.widget->hasFocus() || tk::isIndicator(c));
@@ -137,14 +138,13 @@ class InputFilter : public QObject {
         return false;
     }
 
-    bool keyPress(CtrlRef ref, tk::Control &c, QKeyEvent *ke) {
+    bool keyPress(CtrlRef ref, tk::Control &c, QWidget *source, QKeyEvent *ke) {
         if (!c.widget->isEnabled()) return false;
-        // A spin box hands key events on to its line edit: report each key once.
-        static quint64 lastStamp = 0;
-        static const QEvent *lastEvent = nullptr;
-        if (ke == lastEvent && ke->timestamp() == lastStamp) return false;
-        lastEvent = ke;
-        lastStamp = ke->timestamp();
+        // A key that the focused part of a control ignored travels up to the control's own
+        // widget: report it once, where it arrived.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && source != focus && (focus == c.widget || c.widget->isAncestorOf(focus)))
+            return false;
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
             c.widget->setProperty("tk_enter", true);
         const bool swallow = swallowsInput(c);

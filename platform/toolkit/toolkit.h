@@ -69,7 +69,7 @@ enum {
     ATTR_CTRL_MODE, // VAL_HOT / VAL_INDICATOR
     ATTR_LABEL_TEXT,
     ATTR_TOOLTIP_TEXT,
-    ATTR_CALLBACK_DATA, // not settable through SetCtrlAttribute; see SetCtrlCallbackData
+    ATTR_CALLBACK_DATA, // not settable through SetCtrlAttribute; see InstallCtrlCallback
     ATTR_FRAME_COLOR,   // decorations
     ATTR_INTERVAL,      // timer controls, seconds (double)
     ATTR_ENABLED,       // timer controls

@@ -1,7 +1,10 @@
 // Real mouse and keyboard input on a shown panel, translated into callbacks.
 #include "fixture.h"
 
+#include <QAbstractSpinBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,140 @@ TEST_F(InputTest, DimmedControlGivesNoEvents) {
     QTest::mouseClick(widget(TESTPANEL_BTNGo), Qt::LeftButton);
     settle();
     EXPECT_EQ(eventsOf(TESTPANEL_BTNGo, EVENT_COMMIT).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputTest, KeyboardActivationCommitsToo) {
+    QTest::keyClick(widget(TESTPANEL_BTNGo), Qt::Key_Space);
+    settle();
+    const auto keys = eventsOf(TESTPANEL_BTNGo, EVENT_KEYPRESS);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].data1, Qt::Key_Space);
+    EXPECT_EQ(eventsOf(TESTPANEL_BTNGo, EVENT_COMMIT).size(), 1u);
+}
+
+TEST_F(InputTest, ToggleHasItsNewValueWhenTheCommitArrives) {
+    QTest::mouseClick(widget(TESTPANEL_TOGGBTNMode), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(g_events.size(), 3u);
+    EXPECT_EQ(g_events[0].event, EVENT_LEFT_CLICK);
+    EXPECT_EQ(g_events[0].value, 0);
+    EXPECT_EQ(g_events[1].event, EVENT_VAL_CHANGED);
+    EXPECT_EQ(g_events[2].event, EVENT_COMMIT);
+    EXPECT_EQ(g_events[2].value, 1);
+}
+
+TEST_F(InputTest, RightClicksOnControlAndPanelBackground) {
+    QTest::mouseClick(widget(TESTPANEL_BTNStop), Qt::RightButton, {}, QPoint(3, 4));
+    settle();
+    const auto right = eventsOf(TESTPANEL_BTNStop, EVENT_RIGHT_CLICK);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].data1, 10 + 4);
+    EXPECT_EQ(right[0].data2, 100 + 3);
+    EXPECT_TRUE(eventsOf(TESTPANEL_BTNStop, EVENT_COMMIT).empty());
+
+    g_events.clear();
+    QTest::mouseDClick(window, Qt::RightButton, {}, QPoint(450, 50));
+    settle();
+    const auto dbl = eventsOf(0, EVENT_RIGHT_DOUBLE_CLICK);
+    ASSERT_EQ(dbl.size(), 1u);
+    EXPECT_EQ(dbl[0].data1, 50);
+    EXPECT_EQ(dbl[0].data2, 450);
+    // A click on a control is the control's, not the panel's.
+    g_events.clear();
+    QTest::mouseDClick(widget(TESTPANEL_TBOXLog), Qt::RightButton);
+    settle();
+    EXPECT_TRUE(eventsOf(0, EVENT_RIGHT_DOUBLE_CLICK).empty());
+    EXPECT_EQ(eventsOf(TESTPANEL_TBOXLog, EVENT_RIGHT_DOUBLE_CLICK).size(), 1u);
+}
+
+TEST_F(InputTest, RingSelectionByTheOperatorChangesAndCommitsItsValue) {
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_RINGChoice, 10), 0);
+    QTest::keyClick(widget(TESTPANEL_RINGChoice), Qt::Key_Down);
+    settle();
+    const auto changed = eventsOf(TESTPANEL_RINGChoice, EVENT_VAL_CHANGED);
+    const auto commits = eventsOf(TESTPANEL_RINGChoice, EVENT_COMMIT);
+    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].value, 20);
+}
+
+TEST_F(InputTest, NumericCommitsWhenTheOperatorPressesEnter) {
+    auto *spin = static_cast<QAbstractSpinBox *>(widget(TESTPANEL_NUMValue));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "2.5");
+    settle();
+    EXPECT_TRUE(eventsOf(TESTPANEL_NUMValue, EVENT_COMMIT).empty()); // still typing
+    EXPECT_EQ(eventsOf(TESTPANEL_NUMValue, EVENT_KEYPRESS).size(), 3u);
+    QTest::keyClick(spin, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(eventsOf(TESTPANEL_NUMValue, EVENT_VAL_CHANGED).size(), 1u);
+    ASSERT_EQ(eventsOf(TESTPANEL_NUMValue, EVENT_COMMIT).size(), 1u);
+    double v = 0;
+    ASSERT_EQ(GetCtrlVal(panel, TESTPANEL_NUMValue, &v), 0);
+    EXPECT_DOUBLE_EQ(v, 2.5);
+    // Enter again on the same value is a confirmation: it commits without a change.
+    QTest::keyClick(spin, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(eventsOf(TESTPANEL_NUMValue, EVENT_VAL_CHANGED).size(), 1u);
+    EXPECT_EQ(eventsOf(TESTPANEL_NUMValue, EVENT_COMMIT).size(), 2u);
+}
+
+TEST_F(InputTest, IndicatorReportsClicksButTakesNoInput) {
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_NDISPResult, 1.5), 0);
+    auto *spin = static_cast<QAbstractSpinBox *>(widget(TESTPANEL_NDISPResult));
+    QTest::mouseClick(spin, Qt::LeftButton);
+    QTest::keyClick(spin, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(eventsOf(TESTPANEL_NDISPResult, EVENT_LEFT_CLICK).size(), 1u);
+    EXPECT_TRUE(eventsOf(TESTPANEL_NDISPResult, EVENT_VAL_CHANGED).empty());
+    double v = 0;
+    GetCtrlVal(panel, TESTPANEL_NDISPResult, &v);
+    EXPECT_DOUBLE_EQ(v, 1.5);
+}
+
+TEST_F(InputTest, CloseGoesToThePanelCallbackAndTheWindowStays) {
+    window->close();
+    settle();
+    EXPECT_EQ(eventsOf(0, EVENT_CLOSE).size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(InputTest, TimerTicksWhileEnabledAndNeverNestsIntoItself) {
+    settle(0.1);
+    EXPECT_TRUE(eventsOf(TESTPANEL_TIMERTick, EVENT_TIMER_TICK).empty()); // off in the form
+    static int depth = 0, maxDepth = 0;
+    depth = maxDepth = 0;
+    g_tickAction = [](int) { // a tick that waits, like a recorder exchange
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        settle(0.05);
+        --depth;
+    };
+    ASSERT_EQ(SetCtrlAttribute(panel, TESTPANEL_TIMERTick, ATTR_ENABLED, 1), 0);
+    settle(0.4);
+    ASSERT_EQ(SetCtrlAttribute(panel, TESTPANEL_TIMERTick, ATTR_ENABLED, 0), 0);
+    const auto ticks = eventsOf(TESTPANEL_TIMERTick, EVENT_TIMER_TICK).size();
+    EXPECT_GE(ticks, 2u);
+    EXPECT_EQ(maxDepth, 1);
+    settle(0.1);
+    EXPECT_EQ(eventsOf(TESTPANEL_TIMERTick, EVENT_TIMER_TICK).size(), ticks);
+}
+
+int discardOnClick(int panel, int, int event, void *, int, int) {
+    if (event == EVENT_LEFT_CLICK) DiscardPanel(panel);
+    return 0;
+}
+
+TEST_F(InputTest, CallbackMayDiscardItsOwnPanel) {
+    ASSERT_EQ(InstallCtrlCallback(panel, TESTPANEL_BTNGo, discardOnClick, nullptr), 0);
+    QTest::mouseClick(widget(TESTPANEL_BTNGo), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(DisplayPanel(panel), TK_ERR_BAD_PANEL);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 std::vector<Rec> g_events;
 void (*g_goCommitAction)(int panel) = nullptr;
 int g_stopFlag = 1;
+void (*g_tickAction)(int panel) = nullptr;
 
 std::vector<Rec> eventsOf(int control, int event) {
     std::vector<Rec> out;
@@ -22,6 +23,7 @@ static void record(int panel, int control, int event, int d1, int d2) {
 
 int CC_Record(int panel, int control, int event, void *, int d1, int d2) {
     record(panel, control, event, d1, d2);
+    if (event == EVENT_TIMER_TICK && g_tickAction) g_tickAction(panel);
     return 0;
 }
 
