@@ -1,0 +1,106 @@
+// Loading the panels of both front ends and placing the child panels.
+#include "panels.h"
+#include "startup.h"
+
+#include "toolkit.h"
+
+int MainPanel = 0;
+int Para0Panel = 0;
+int Para1Panel = 0;
+int Para2Panel = 0;
+int CalibPanel = 0;
+int RecorderPanel = 0;
+int ConnectPanel = 0;
+int TsdPanel = 0;
+int TsdNumPanel = 0;
+int TsdValuePanel = 0;
+int TsdGraphPanel = 0;
+int TsdRecorderPanel = 0;
+int TsdVideoPanel = 0;
+int TsdPara0Panel = 0;
+int TsdPara1Panel = 0;
+int TsdPara2Panel = 0;
+int OffsetPanel = 0;
+int TsdConnectPanel = 0;
+
+int TsdMode = 0;
+int ZoomState = 0;
+
+const char VersionText[] = "Version 3.18";
+const char BuildDateText[] = "Build-Date: 03/Sep/14";
+const char TitleText[] = "K-VEX-HX-MS-Scope";
+
+namespace {
+
+struct ChildPanel {
+    int *handle;
+    int resourceId;
+    int top;
+    int left;
+};
+
+// In load order: the children of PANEL, then the children of TSDPANEL.
+const ChildPanel mainChildren[] = {
+    {&Para0Panel, PARA0PANEL, 91, 5},
+    {&Para1Panel, PARA1PANEL, 91, 5},
+    {&Para2Panel, PARA2PANEL, 91, 5},
+    {&CalibPanel, CALIBPANEL, 91, 5},
+    {&RecorderPanel, RECORDERPANEL, 91, 5},
+    {&ConnectPanel, CONNECTPANEL, 313, 377},
+    {&TsdPanel, TSDPANEL, 3, 3},
+};
+const ChildPanel tsdChildren[] = {
+    {&TsdNumPanel, TSDNUMPANEL, 6, 10},     {&TsdValuePanel, TSDVALUEPANEL, 331, 10},
+    {&TsdGraphPanel, TSDGRAPHPANEL, 6, 10}, {&TsdRecorderPanel, TSDRECORDERPANEL, 6, 10},
+    {&TsdVideoPanel, TSDVIDEOPANEL, 6, 10}, {&TsdPara0Panel, TSDPARA0PANEL, 6, 10},
+    {&TsdPara1Panel, TSDPARA1PANEL, 6, 10}, {&TsdPara2Panel, TSDPARA2PANEL, 6, 10},
+    {&OffsetPanel, OFFSETPANEL, 6, 10},     {&TsdConnectPanel, TSDCONNECTPANEL, 158, 344},
+};
+
+template <std::size_t N> int loadChildren(int parent, const ChildPanel (&children)[N]) {
+    for (const ChildPanel &child : children) {
+        *child.handle = LoadPanel(parent, HxPanelsFile, child.resourceId);
+        if (*child.handle < 0) return -1;
+    }
+    return 0;
+}
+
+template <std::size_t N> void placeChildren(const ChildPanel (&children)[N]) {
+    for (const ChildPanel &child : children)
+        SetPanelPos(*child.handle, child.top, child.left);
+}
+
+template <std::size_t N> void discardChildren(const ChildPanel (&children)[N]) {
+    for (const ChildPanel &child : children) {
+        if (*child.handle > 0) DiscardPanel(*child.handle);
+        *child.handle = 0;
+    }
+}
+
+} // namespace
+
+int LoadAllPanels() {
+    RegisterHxPanels();
+    MainPanel = LoadPanel(0, HxPanelsFile, PANEL);
+    if (MainPanel < 0) return -1;
+    if (loadChildren(MainPanel, mainChildren) < 0 || loadChildren(TsdPanel, tsdChildren) < 0)
+        return -1;
+    placeChildren(mainChildren);
+    placeChildren(tsdChildren);
+    return 0;
+}
+
+void DiscardAllPanels() {
+    discardChildren(tsdChildren);
+    // TSDPANEL is a child of PANEL but goes after its own children, before PANEL.
+    int tsd = TsdPanel;
+    TsdPanel = 0;
+    for (const ChildPanel &child : mainChildren) {
+        if (child.handle == &TsdPanel) continue;
+        if (*child.handle > 0) DiscardPanel(*child.handle);
+        *child.handle = 0;
+    }
+    if (tsd > 0) DiscardPanel(tsd);
+    if (MainPanel > 0) DiscardPanel(MainPanel);
+    MainPanel = 0;
+}

@@ -1,0 +1,8 @@
+// The application settings file: port and baud rate of the CONNECT popup, the main panel's
+// geometry, the front end in use and the zoom toggle's state.
+#pragma once
+
+#include <string>
+
+void ReadAppSettings(const std::string &path);
+void WriteAppSettings(const std::string &path);

@@ -1,0 +1,278 @@
+// Start-up and shutdown, the panel callbacks of both front ends, the page toggles of the main
+// panel and the dimming of the command buttons.
+#include "startup.h"
+
+#include "com232.h"
+#include "connect.h"
+#include "identify.h"
+#include "logo.h"
+#include "panels.h"
+#include "paramdisplay.h"
+#include "parameterset.h"
+#include "paramtransfer.h"
+#include "sensoridentity.h"
+#include "serialport.h"
+#include "settings.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <string>
+
+namespace {
+
+std::string ProgramDir;
+std::string SettingsFilePath;
+
+// The main panel's size as the resource gives it; the right double click restores it.
+constexpr int RestoredHeight = 534;
+constexpr int RestoredWidth = 777;
+
+void showStatusLine(int line, const char *text) {
+    switch (line) {
+    case STATUS_MAIN:
+        SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
+        break;
+    case STATUS_TSD:
+        SetCtrlVal(TsdPanel, TSDPANEL_TSDTEXTStatus, text);
+        break;
+    case STATUS_COM_MAIN:
+        SetCtrlVal(ConnectPanel, CONNECTPANEL_TEXTComStatus, text);
+        break;
+    case STATUS_COM_TSD:
+        SetCtrlVal(TsdConnectPanel, TSDCONNECTPANEL_TEXTComStatus, text);
+        break;
+    default:
+        break;
+    }
+}
+
+int touchScreenInFront() {
+    return TsdMode;
+}
+
+// Start values of the shared state (the parameter set, the sensor identity, the shell).
+void initialiseState() {
+    SetParameterDefaults();
+    ResetSensorIdentity();
+    TsdMode = 0;
+    StopFlag = 1;
+    ZoomState = 0;
+    ComPort = 1;
+    SavedComPort = 1;
+    BaudIndex = 1;
+    SavedBaudIndex = 1;
+    ParameterMemory = 1;
+}
+
+// The bar graphs start empty with cursor 1 at the left and cursor 2 hidden.
+void initialiseBarGraphs() {
+    for (int graph : {PANEL_GRAPHBarMaster, PANEL_GRAPHBarSlave}) {
+        DeleteGraphPlot(MainPanel, graph, -1, VAL_IMMEDIATE_DRAW);
+        SetGraphCursor(MainPanel, graph, 1, 0.0, 1.0);
+        SetCursorAttribute(MainPanel, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
+    }
+}
+
+void showFrontEnd(int connectResult) {
+    DisplayPanel(MainPanel);
+    DisplayPanel(Para0Panel);
+    if (TsdMode == 0) {
+        SetActivePanel(MainPanel);
+        SetActiveCtrl(MainPanel, PANEL_BTNStop);
+        return;
+    }
+    DisplayPanel(TsdPanel);
+    DisplayPanel(TsdNumPanel);
+    if (connectResult < 0) {
+        SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Connect, 1);
+        DisplayPanel(TsdConnectPanel);
+    }
+    SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Num, 1);
+    SetActivePanel(TsdPanel);
+    SetActiveCtrl(TsdPanel, TSDPANEL_TTOGG_Num);
+}
+
+// The main panel back to its resource size, centred on the screen.
+void restoreMainPanel() {
+    SetPanelAttribute(MainPanel, ATTR_WINDOW_ZOOM, VAL_NO_ZOOM);
+    SetPanelSize(MainPanel, RestoredHeight, RestoredWidth);
+    SetPanelPos(MainPanel, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
+}
+
+// Gives a running cycle the chance to see StopFlag before the event loop ends.
+void stopAndQuit() {
+    StopFlag = 1;
+    Delay(0.2);
+    QuitUserInterface(0);
+}
+
+struct PageToggle {
+    int toggle;
+    int *page;
+};
+const PageToggle pageToggles[] = {
+    {PANEL_TOGGBTN_Para0, &Para0Panel},       {PANEL_TOGGBTN_Para1, &Para1Panel},
+    {PANEL_TOGGBTN_Para2, &Para2Panel},       {PANEL_TOGGBTN_Calib, &CalibPanel},
+    {PANEL_TOGGBTN_Recorder, &RecorderPanel},
+};
+
+int pageToggle(int control, int event) {
+    for (const PageToggle &entry : pageToggles) {
+        if (entry.toggle == control) continue;
+        if (event == EVENT_LEFT_CLICK)
+            SetCtrlVal(MainPanel, entry.toggle, 0);
+        else if (event == EVENT_COMMIT)
+            HidePanel(*entry.page);
+    }
+    if (event == EVENT_COMMIT) {
+        for (const PageToggle &entry : pageToggles) {
+            if (entry.toggle == control) DisplayPanel(*entry.page);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void InstallStatusLines() {
+    SetStatusDisplay(showStatusLine);
+    SetFrontEndQuery(touchScreenInFront);
+}
+
+void SetCommandButtonsDimmed(int dimmed) {
+    const int flag = dimmed > 1 ? 1 : dimmed;
+    for (int control :
+         {PANEL_BTNSend, PANEL_BTNGet, PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach})
+        SetCtrlAttribute(MainPanel, control, ATTR_DIMMED, flag);
+    for (int control : {TSDPANEL_BTNRun, TSDPANEL_BTNVideo, TSDPANEL_BTNSend, TSDPANEL_BTNGet,
+                        TSDPANEL_ButtonTeach})
+        SetCtrlAttribute(TsdPanel, control, ATTR_DIMMED, flag);
+}
+
+void ToggleHelpText(int helpPanel, int helpText, int ctrlPanel, int control, int gap, int rise,
+                    const char *text) {
+    int top = 0, left = 0, height = 0, width = 0;
+    GetCtrlBoundingRect(ctrlPanel, control, &top, &left, &height, &width);
+    // A control on a page sits inside its page; the help message lives on the page's parent.
+    if (ctrlPanel != helpPanel) {
+        int pageTop = 0, pageLeft = 0;
+        GetPanelAttribute(ctrlPanel, ATTR_PANEL_TOP, &pageTop);
+        GetPanelAttribute(ctrlPanel, ATTR_PANEL_LEFT, &pageLeft);
+        top += pageTop;
+        left += pageLeft;
+    }
+    int visible = 0;
+    GetCtrlAttribute(helpPanel, helpText, ATTR_VISIBLE, &visible);
+    SetCtrlAttribute(helpPanel, helpText, ATTR_LEFT, left + width + gap);
+    SetCtrlAttribute(helpPanel, helpText, ATTR_TOP, top - rise);
+    SetCtrlAttribute(helpPanel, helpText, ATTR_VISIBLE, visible ? 0 : 1);
+    SetCtrlVal(helpPanel, helpText, text);
+}
+
+int StartScope(int *argc, char **argv) {
+    if (InitToolkit(argc, argv) < 0) return -1;
+    if (LoadAllPanels() < 0) return -1;
+    GetProjectDir(&ProgramDir);
+    InstallStatusLines();
+
+    initialiseState();
+    ShowLogo(2);
+    std::string configDir;
+    GetConfigDir(&configDir);
+    SettingsFilePath = MakePathname(configDir, "HX-MS-Scope.ini");
+    ReadAppSettings(SettingsFilePath);
+    ShowParameterSet();
+    initialiseBarGraphs();
+
+    int connectResult = OpenSensorPort(ComPort, BaudIndex);
+    if (connectResult == 0) connectResult = ConnectSensor(ComPort);
+    RefreshParameterDisplay();
+    showFrontEnd(connectResult);
+    return 0;
+}
+
+void ShutdownScope() {
+    CloseCom(ComPort);
+    DiscardAllPanels();
+}
+
+const std::string &AppSettingsPath() {
+    return SettingsFilePath;
+}
+
+int RunScope(int *argc, char **argv) {
+    if (StartScope(argc, argv) < 0) return -1;
+    RunUserInterface();
+    ShutdownScope();
+    return 0;
+}
+
+// ---- panel callbacks -------------------------------------------------------------------------
+
+int CC_PANEL(int, int event, void *, int, int) {
+    switch (event) {
+    case EVENT_CLOSE:
+        WriteAppSettings(SettingsFilePath);
+        stopAndQuit();
+        break;
+    case EVENT_RIGHT_DOUBLE_CLICK:
+        restoreMainPanel();
+        break;
+    default:
+        // The history chart keeps its traces across a resize, so EVENT_PANEL_SIZE needs
+        // nothing here: the toolkit grows the chart with the panel.
+        break;
+    }
+    return 0;
+}
+
+int CC_TSDPANEL(int, int event, void *, int, int) {
+    switch (event) {
+    case EVENT_CLOSE:
+        SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TIMER1interrupt, ATTR_ENABLED, 0);
+        WriteAppSettings(SettingsFilePath);
+        StopFlag = 1;
+        Delay(0.2);
+        CloseCom(ComPort);
+        QuitUserInterface(0);
+        break;
+    case EVENT_RIGHT_DOUBLE_CLICK:
+        restoreMainPanel();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CC_TOGGBTN_Para0(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+int CC_TOGGBTN_Para1(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+int CC_TOGGBTN_Para2(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+int CC_TOGGBTN_Calib(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+int CC_TOGGBTN_Recorder(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+
+// A left or right click on a help message hides it.
+static int hideHelp(int panel, int control, int event) {
+    if (event == EVENT_LEFT_CLICK || event == EVENT_RIGHT_CLICK)
+        SetCtrlAttribute(panel, control, ATTR_VISIBLE, 0);
+    return 0;
+}
+int CC_HelpText1(int panel, int control, int event, void *, int, int) {
+    return hideHelp(panel, control, event);
+}
+int CC_HelpText2(int panel, int control, int event, void *, int, int) {
+    return hideHelp(panel, control, event);
+}
+int CC_HelpText3(int panel, int control, int event, void *, int, int) {
+    return hideHelp(panel, control, event);
+}
