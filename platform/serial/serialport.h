@@ -1,13 +1,16 @@
 // Serial port operations of the platform layer, over raw termios.
 //
 // A port is addressed by its number (1 = the first port). Which device a number opens is
-// decided by ComPortDevice(): the mapping file first, then the default mapping (see README).
+// decided by ComPortDevice(): an in-process override (SetComPortDevice), then the operator's
+// mapping file <config dir>/ports.ini, read anew at every open, then the default mapping
+// 1-16 /dev/ttyS0-15, 17-32 /dev/ttyUSB0-15, 33-48 /dev/ttyACM0-15 (see the README).
 // Results are non-negative on success and negative COM_ERR_* codes on failure.
 //
 // Bytes move between the device and the user-space queues only while the Qt event loop runs
 // (socket notifiers); the receive notification is therefore called only from inside event
-// processing, never from inside one of these functions. Without a QCoreApplication the port
-// still works by direct reads and writes, but no notification fires.
+// processing, never from inside one of these functions. ComRd and the queue lengths also see
+// bytes the OS still holds. Without a QCoreApplication the port still works by direct reads
+// and writes, but no notification fires.
 #pragma once
 
 #include <string>
