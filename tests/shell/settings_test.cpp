@@ -1,0 +1,112 @@
+// The settings file: what start-up takes from it and the exact text a close writes.
+#include "shellfixture.h"
+
+#include "com232.h"
+#include "connect.h"
+#include "settings.h"
+
+using namespace shelltest;
+
+namespace {
+
+TEST_F(ShellTest, SettingsAreWrittenByteExactWithBothSections) {
+    mapPortToNothing();
+    start();
+    SetCtrlVal(ConnectPanel, CONNECTPANEL_NUMrs232comport, 7);
+    SetCtrlVal(ConnectPanel, CONNECTPANEL_DROPBaudRate, 4);
+    ZoomState = 1;
+    WriteAppSettings(AppSettingsPath());
+    const int x = PanelInt(MainPanel, ATTR_PANEL_LEFT), y = PanelInt(MainPanel, ATTR_PANEL_TOP);
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(settingsPath, &text), 0);
+    EXPECT_EQ(text, "[CONNECTION]\r\nCOM Port = 7\r\nBAUDRATE = 4\r\n\r\n"
+                    "[APPLICATION]\r\nPanel max = 0\r\nPanel touchscreen = 0\r\n"
+                    "Zoom button-state = 1\r\nPanel pos. x = " +
+                        std::to_string(x) + "\r\nPanel pos. y = " + std::to_string(y) +
+                        "\r\nPanel width  = 777\r\nPanel height = 534\r\n\r\n");
+}
+
+struct ReadCase {
+    const char *name;
+    const char *file;
+    int comPort, baudIndex, tsdMode, zoom;
+};
+
+class SettingsReadTest : public ShellTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(SettingsReadTest, EntriesInRangeAreTakenOthersKeepTheStartValues) {
+    const ReadCase &c = GetParam();
+    mapPortToNothing();
+    writeSettings(c.file);
+    start();
+    EXPECT_EQ(ComPort, c.comPort);
+    EXPECT_EQ(BaudIndex, c.baudIndex);
+    EXPECT_EQ(TsdMode, c.tsdMode);
+    EXPECT_EQ(ZoomState, c.zoom);
+    int shownPort = 0, shownBaud = 0, zoomToggle = 0;
+    GetCtrlVal(TsdConnectPanel, TSDCONNECTPANEL_NUMrs232comport, &shownPort);
+    GetCtrlVal(TsdConnectPanel, TSDCONNECTPANEL_DROPBaudRate, &shownBaud);
+    GetCtrlVal(TsdGraphPanel, TSDGRAPHPANEL_TOGGBTNZoom, &zoomToggle);
+    EXPECT_EQ(shownPort, c.comPort);
+    EXPECT_EQ(shownBaud, c.baudIndex);
+    EXPECT_EQ(zoomToggle, c.zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsReadTest,
+    ::testing::Values(
+        ReadCase{"NoFile", "", 1, 1, 0, 0},
+        ReadCase{"AllTaken",
+                 "[CONNECTION]\r\nCOM Port = 1\r\nBAUDRATE = 3\r\n\r\n[APPLICATION]\r\n"
+                 "Panel touchscreen = 0\r\nZoom button-state = 1\r\n\r\n",
+                 1, 3, 0, 1},
+        ReadCase{"OutOfRangeIgnored", "[CONNECTION]\r\nCOM Port = 256\r\nBAUDRATE = 5\r\n\r\n", 1,
+                 1, 0, 0},
+        ReadCase{"PortZeroIgnored", "[CONNECTION]\r\nCOM Port = 0\r\n\r\n", 1, 1, 0, 0},
+        ReadCase{"CaseAndBlanksIgnored",
+                 "[ connection ]\r\n  baudrate   =  2 \r\n[Application]\r\nZOOM BUTTON-STATE=1\r\n",
+                 1, 2, 0, 1},
+        ReadCase{"OtherValuesMeanOff",
+                 "[APPLICATION]\r\nPanel touchscreen = 2\r\nZoom button-state = 7\r\n\r\n", 1, 1, 0,
+                 0}),
+    [](const ::testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
+
+TEST_F(ShellTest, GeometryIsAppliedOnlyWithPanelMaxAndOnlyWhereAScreenShowsIt) {
+    mapPortToNothing();
+    writeSettings("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n"
+                  "Panel width  = 900\r\nPanel height = 600\r\n\r\n");
+    start();
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_LEFT), 40);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_TOP), 30);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 900);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 600);
+}
+
+TEST_F(ShellTest, PositionWithoutPanelMaxIsNotApplied) {
+    mapPortToNothing();
+    writeSettings("[APPLICATION]\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n\r\n");
+    start();
+    EXPECT_NE(PanelInt(MainPanel, ATTR_PANEL_LEFT), 40);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 777);
+}
+
+TEST_F(ShellTest, PanelMaxOneMaximisesAndIgnoresThePosition) {
+    mapPortToNothing();
+    writeSettings(
+        "[APPLICATION]\r\nPanel max = 1\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n\r\n");
+    start();
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_WINDOW_ZOOM), VAL_MAXIMIZE);
+}
+
+TEST_F(ShellTest, PlaceOnAScreenThatIsGoneFallsBackToTheResourceGeometry) {
+    mapPortToNothing();
+    writeSettings(
+        "[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 5000\r\nPanel pos. y = -3000\r\n"
+        "Panel width  = 900\r\nPanel height = 600\r\n\r\n");
+    start();
+    EXPECT_NE(PanelInt(MainPanel, ATTR_PANEL_LEFT), 5000);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 777);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 534);
+}
+
+} // namespace
