@@ -5,12 +5,10 @@
 #include "parameterset.h"
 #include "sensoridentity.h"
 
-void ShowParameterSet()
-{
+void ShowParameterSet() {
     ValidateParameterSet(Sensor.PixelCount);
 }
 
-void RefreshParameterDisplay()
-{
+void RefreshParameterDisplay() {
     ValidateParameterSet(Sensor.PixelCount);
 }

@@ -10,46 +10,36 @@
 
 namespace {
 
-std::string homeDir()
-{
+std::string homeDir() {
     const char *home = std::getenv("HOME");
-    if (home && *home)
-        return home;
+    if (home && *home) return home;
     const passwd *pw = getpwuid(getuid());
     return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
 }
 
 // mkdir -p; 0 when the folder exists afterwards.
-int makeFolders(const std::string &path)
-{
+int makeFolders(const std::string &path) {
     for (std::size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/')
-            continue;
+        if (pos != path.size() && path[pos] != '/') continue;
         std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return -1;
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return -1;
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
 }
 
-std::string folderOf(const std::string &path)
-{
+std::string folderOf(const std::string &path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int writeAll(int fd, const std::string &data)
-{
+int writeAll(int fd, const std::string &data) {
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
         done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -57,62 +47,48 @@ int writeAll(int fd, const std::string &data)
 
 } // namespace
 
-int GetProjectDir(std::string *dir)
-{
+int GetProjectDir(std::string *dir) {
     std::string path = homeDir() + "/HX-MS-Scope";
-    if (makeFolders(path) != 0)
-        return -1;
+    if (makeFolders(path) != 0) return -1;
     *dir = path;
     return 0;
 }
 
-int GetConfigDir(std::string *dir)
-{
+int GetConfigDir(std::string *dir) {
     const char *xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base = (xdg && *xdg == '/') ? std::string(xdg) : homeDir() + "/.config";
     std::string path = base + "/hx-ms-scope";
-    if (makeFolders(path) != 0)
-        return -1;
+    if (makeFolders(path) != 0) return -1;
     *dir = path;
     return 0;
 }
 
-std::string MakePathname(const std::string &dir, const std::string &name)
-{
-    if (dir.empty())
-        return name;
-    if (dir.back() == '/')
-        return dir + name;
+std::string MakePathname(const std::string &dir, const std::string &name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
 
-int GetFileInfo(const std::string &path, long *size)
-{
+int GetFileInfo(const std::string &path, long *size) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
-    if (size)
-        *size = static_cast<long>(st.st_size);
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    if (size) *size = static_cast<long>(st.st_size);
     return 1;
 }
 
-int SetFileAttrs(const std::string &path, int, int, int, int)
-{
+int SetFileAttrs(const std::string &path, int, int, int, int) {
     return GetFileInfo(path) == 1 ? 0 : -1;
 }
 
-int DeleteFile(const std::string &path)
-{
+int DeleteFile(const std::string &path) {
     return unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
-int WriteFileAtomically(const std::string &path, const std::string &data)
-{
+int WriteFileAtomically(const std::string &path, const std::string &data) {
     const std::string folder = folderOf(path);
     std::string tmpl = MakePathname(folder, ".tmp-XXXXXX");
     int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     // Keep the permissions an ordinary new file would get.
     mode_t mask = umask(0);
     umask(mask);
@@ -133,11 +109,9 @@ int WriteFileAtomically(const std::string &path, const std::string &data)
     return 0;
 }
 
-int ReadWholeFile(const std::string &path, std::string *data)
-{
+int ReadWholeFile(const std::string &path, std::string *data) {
     int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -147,14 +121,12 @@ int ReadWholeFile(const std::string &path, std::string *data)
     char chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             return -1;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
     }
     close(fd);

@@ -22,21 +22,17 @@ int nextHandle = 1;
 
 // Looks the program up in the absolute folders of PATH only: an empty or relative entry
 // would mean the current directory, where anything could be lying.
-std::string findInPath(const std::string &program)
-{
-    if (program.empty() || program.find('/') != std::string::npos)
-        return {};
+std::string findInPath(const std::string &program) {
+    if (program.empty() || program.find('/') != std::string::npos) return {};
     const char *env = std::getenv("PATH");
     std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find(':', start);
-        if (end == std::string::npos)
-            end = path.size();
+        if (end == std::string::npos) end = path.size();
         std::string folder = path.substr(start, end - start);
         start = end + 1;
-        if (folder.empty() || folder.front() != '/')
-            continue;
+        if (folder.empty() || folder.front() != '/') continue;
         std::string candidate = folder + "/" + program;
         struct stat st {};
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -46,47 +42,36 @@ std::string findInPath(const std::string &program)
     return {};
 }
 
-void reap(Child &child)
-{
-    if (child.ended)
-        return;
+void reap(Child &child) {
+    if (child.ended) return;
     int status = 0;
-    if (waitpid(child.pid, &status, WNOHANG) == child.pid)
-        child.ended = true;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) child.ended = true;
 }
 
 } // namespace
 
-int LaunchExecutableEx(const std::string &program, int, int *handle)
-{
+int LaunchExecutableEx(const std::string &program, int, int *handle) {
     std::string full = findInPath(program);
-    if (full.empty())
-        return -1;
+    if (full.empty()) return -1;
     char *argv[] = {full.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, full.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
+    if (posix_spawn(&pid, full.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     int h = nextHandle++;
     children[h] = Child{pid, false};
-    if (handle)
-        *handle = h;
+    if (handle) *handle = h;
     return 0;
 }
 
-int ExecutableHasTerminated(int handle)
-{
+int ExecutableHasTerminated(int handle) {
     auto it = children.find(handle);
-    if (it == children.end())
-        return -1;
+    if (it == children.end()) return -1;
     reap(it->second);
     return it->second.ended ? 1 : 0;
 }
 
-int TerminateExecutable(int handle)
-{
+int TerminateExecutable(int handle) {
     auto it = children.find(handle);
-    if (it == children.end())
-        return -1;
+    if (it == children.end()) return -1;
     Child &child = it->second;
     reap(child);
     if (!child.ended) {

@@ -5,17 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
-double Timer()
-{
+double Timer() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void Delay(double seconds)
-{
-    if (!(seconds > 0.0))
-        return;
+void Delay(double seconds) {
+    if (!(seconds > 0.0)) return;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(seconds);
     ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
@@ -24,16 +21,14 @@ void Delay(double seconds)
     }
 }
 
-static std::tm localNow()
-{
+static std::tm localNow() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     return tm;
 }
 
-std::string DateStr()
-{
+std::string DateStr() {
     std::tm tm = localNow();
     char text[48];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday,
@@ -41,8 +36,7 @@ std::string DateStr()
     return text;
 }
 
-std::string TimeStr()
-{
+std::string TimeStr() {
     std::tm tm = localNow();
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);

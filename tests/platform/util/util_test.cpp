@@ -9,28 +9,24 @@
 
 namespace {
 
-std::string makeTempDir()
-{
+std::string makeTempDir() {
     char tmpl[] = "/tmp/hx-util-XXXXXX";
     return mkdtemp(tmpl);
 }
 
-TEST(Utility, DateAndTimeTextsHaveFixedForm)
-{
+TEST(Utility, DateAndTimeTextsHaveFixedForm) {
     EXPECT_TRUE(std::regex_match(DateStr(), std::regex(R"(\d\d-\d\d-\d\d\d\d)")));
     EXPECT_TRUE(std::regex_match(TimeStr(), std::regex(R"(\d\d:\d\d:\d\d)")));
 }
 
-TEST(Utility, TimerIsMonotonicAndDelaySleeps)
-{
+TEST(Utility, TimerIsMonotonicAndDelaySleeps) {
     double t0 = Timer();
     Delay(0.05);
     double dt = Timer() - t0;
     EXPECT_GE(dt, 0.049);
 }
 
-TEST(Utility, FoldersFollowHomeAndXdgConfig)
-{
+TEST(Utility, FoldersFollowHomeAndXdgConfig) {
     std::string tmp = makeTempDir();
     setenv("HOME", tmp.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (tmp + "/cfg").c_str(), 1);
@@ -44,8 +40,7 @@ TEST(Utility, FoldersFollowHomeAndXdgConfig)
     EXPECT_EQ(GetFileInfo(project + "/absent"), 0);
 }
 
-TEST(Utility, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
-{
+TEST(Utility, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     std::string dir = makeTempDir();
     std::string path = dir + "/file.ini";
     ASSERT_EQ(WriteFileAtomically(path, "old\r\n"), 0);
@@ -59,8 +54,7 @@ TEST(Utility, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
         << "a temporary file was left behind";
 }
 
-TEST(Utility, LaunchFindsProgramsThroughAbsolutePathEntriesOnly)
-{
+TEST(Utility, LaunchFindsProgramsThroughAbsolutePathEntriesOnly) {
     std::string dir = makeTempDir();
     std::string planted = dir + "/planted-tool";
     std::ofstream(planted) << "#!/bin/sh\nexit 0\n";
