@@ -1,0 +1,285 @@
+// Opening the port and the CONNECT popups, driven through the real widgets against the
+// simulated electronics.
+#include "connectfixture.h"
+
+#include <QLabel>
+
+namespace connecttest {
+namespace {
+
+using hxsim::Fault;
+using hxsim::FaultKind;
+
+// The text beside a popup's port number that names the device the number opens.
+bool PopupShowsDevice(int panel, int portControl, const std::string &device) {
+    QWidget *popup = tkControlWidget(panel, portControl)->parentWidget();
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        if (label->text().toStdString() == device) return true;
+    return false;
+}
+
+void ExpectTerminalSpeed(const std::string &path, speed_t expected) {
+    const speed_t speed = TerminalSpeed(path);
+    // 0: the terminal cannot be looked at here.
+    if (speed != 0) {
+        EXPECT_EQ(speed, expected);
+    }
+}
+
+TEST(ConnectRules, BaudRatesAndPortErrorTexts) {
+    const std::pair<int, long> rates[] = {{0, 9600},   {1, 19200}, {2, 38400}, {3, 57600},
+                                          {4, 115200}, {5, 19200}, {7, 19200}, {-1, 19200}};
+    for (auto [index, rate] : rates)
+        EXPECT_EQ(BaudRateOfIndex(index), rate) << "index " << index;
+
+    const std::pair<int, const char *> texts[] = {
+        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
+        {-4, "Unknown I/0 error"},    {-5, "RS-232 error!"},       {-6, "No serial port found"},
+        {-7, "Cannot open port"},     {-13, "Invalid parameter"},  {-99, "Timeout"},
+        {-100, "RS-232 error!"},
+    };
+    for (auto [code, text] : texts)
+        EXPECT_STREQ(ComErrorMessage(code), text) << "code " << code;
+}
+
+TEST_F(ConnectTest, OpenSensorPortOpensAtTheRateOfItsIndexAndNamesTheDevice) {
+    hxsim::SensorSim &sim = StartSim();
+    const std::pair<std::uint16_t, speed_t> cases[] = {{0, B9600}, {4, B115200}, {7, B19200}};
+    for (auto [index, speed] : cases) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(OpenSensorPort(kPort, index), 0);
+        ExpectOnAllStatusLines("RS232-Init successful!");
+        ExpectTerminalSpeed(sim.slavePath(), speed);
+        EXPECT_EQ(EchoCheck(kPort), 1); // the receive notification is installed
+    }
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_NUMComPortShown), kPort);
+    EXPECT_EQ(CtrlInt(TsdPanel, TSDPANEL_NUMComPortShown), kPort);
+    EXPECT_TRUE(PopupShowsDevice(ConnectPanel, CONNECTPANEL_NUMrs232comport, sim.slavePath()));
+    EXPECT_TRUE(
+        PopupShowsDevice(TsdConnectPanel, TSDCONNECTPANEL_NUMrs232comport, sim.slavePath()));
+}
+
+TEST_F(ConnectTest, AnAbsentPortIsReportedEverywhereAndLeavesAcceptDimmed) {
+    SetComPortDevice(kPort, "/nonexistent/ttyHX");
+    EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_NO_PORT);
+    ExpectOnAllStatusLines("No serial port found");
+
+    SetCtrlAttribute(TsdConnectPanel, TSDCONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED, 0);
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    SetCtrlAttribute(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED, 0);
+    Click(ConnectPanel, CONNECTPANEL_CBTNTryToConnect);
+    ExpectOnAllStatusLines("No serial port found");
+    EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 1);
+    EXPECT_EQ(CtrlAttr(TsdConnectPanel, TSDCONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 1);
+}
+
+TEST_F(ConnectTest, TheConnectToggleOpensThePopupOnlyWhenSwitchedOn) {
+    SetCtrlVal(ConnectPanel, CONNECTPANEL_NUMrs232comport, kOtherPort);
+    SetCtrlVal(ConnectPanel, CONNECTPANEL_DROPBaudRate, 3);
+    SetCtrlAttribute(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED, 0);
+    SetCtrlAttribute(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting, ATTR_DIMMED, 1);
+    StopFlag = 0;
+
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_TOGGBTNConnect), 1);
+    EXPECT_EQ(PanelVisible(ConnectPanel), 1);
+    EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 1);
+    EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting, ATTR_DIMMED), 0);
+    EXPECT_EQ(SavedComPort, kOtherPort);
+    EXPECT_EQ(SavedBaudIndex, 3);
+
+    // Pressed while on, it stays on and opens nothing.
+    HidePanel(ConnectPanel);
+    SavedComPort = 9;
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_TOGGBTNConnect), 1);
+    EXPECT_EQ(PanelVisible(ConnectPanel), 0);
+    EXPECT_EQ(SavedComPort, 9);
+}
+
+TEST_F(ConnectTest, TryToConnectEnablesAcceptAndAcceptClosesThePopups) {
+    StartSim();
+    ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+    SetCommandButtonsDimmed(1);
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Connect, 1);
+    DisplayPanel(TsdConnectPanel);
+    SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, 0xFF0000);
+
+    Click(ConnectPanel, CONNECTPANEL_CBTNTryToConnect);
+    EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 0);
+    EXPECT_EQ(CtrlAttr(TsdConnectPanel, TSDCONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 0);
+    EXPECT_EQ(CtrlAttr(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR), 0xF0F0F0);
+    ExpectOnAllStatusLines(Sensor.FirmwareText);
+    EXPECT_EQ(Sensor.SensorFamily, 1);
+
+    Click(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting);
+    EXPECT_EQ(PanelVisible(ConnectPanel), 0);
+    EXPECT_EQ(PanelVisible(TsdConnectPanel), 0);
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_TOGGBTNConnect), 0);
+    EXPECT_EQ(CtrlInt(TsdPanel, TSDPANEL_TTOGG_Connect), 0);
+    EXPECT_EQ(CtrlAttr(MainPanel, PANEL_BTNRun, ATTR_DIMMED), 0);
+    EXPECT_EQ(CtrlAttr(TsdPanel, TSDPANEL_BTNGet, ATTR_DIMMED), 0);
+    EXPECT_EQ(ComPort, kPort);
+    EXPECT_EQ(SavedComPort, kPort);
+}
+
+// DISCARD after a TRY TO CONNECT on another port goes back to the port that was open before,
+// whether or not the other port had a sensor behind it.
+TEST_F(ConnectTest, DiscardReopensTheRememberedPort) {
+    for (bool otherAnswers : {true, false}) {
+        SCOPED_TRACE(otherAnswers ? "other sensor answers" : "nothing behind the other port");
+        hxsim::SensorSim &first = StartSim();
+        hxsim::SensorSim &other = StartSim({}, kOtherPort);
+        if (!otherAnswers) other.injectFault(Fault{FaultKind::NoAnswer, 0}, hxsim::Forever);
+        ComPort = kPort;
+        ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+        ASSERT_EQ(ConnectSensor(kPort), 1);
+
+        Click(MainPanel, PANEL_TOGGBTNConnect);
+        SetCtrlVal(ConnectPanel, CONNECTPANEL_NUMrs232comport, kOtherPort);
+        CC_NUMrs232comport(ConnectPanel, CONNECTPANEL_NUMrs232comport, EVENT_COMMIT, nullptr, 0, 0);
+        SetCtrlVal(ConnectPanel, CONNECTPANEL_DROPBaudRate, 2);
+        Click(ConnectPanel, CONNECTPANEL_CBTNTryToConnect);
+        ASSERT_EQ(ComPort, kOtherPort);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED),
+                  otherAnswers ? 0 : 1);
+
+        StopFlag = 0;
+        Click(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting);
+        EXPECT_EQ(StopFlag, 1);
+        EXPECT_EQ(ComPort, kPort);
+        EXPECT_EQ(BaudIndex, 1);
+        EXPECT_EQ(CtrlInt(ConnectPanel, CONNECTPANEL_NUMrs232comport), kPort);
+        EXPECT_EQ(CtrlInt(ConnectPanel, CONNECTPANEL_DROPBaudRate), 1);
+        EXPECT_EQ(CtrlInt(TsdConnectPanel, TSDCONNECTPANEL_NUMrs232comport), kPort);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 1);
+        EXPECT_EQ(PanelVisible(ConnectPanel), 0);
+        EXPECT_EQ(CtrlInt(MainPanel, PANEL_TOGGBTNConnect), 0);
+
+        EXPECT_LT(GetInQLen(kOtherPort), 0); // closed
+        first.clearRequests();
+        EXPECT_EQ(EchoCheck(kPort), 1);
+        EXPECT_EQ(first.requests().size(), 1u);
+        TearDown();
+    }
+}
+
+TEST_F(ConnectTest, DiscardWithoutAnAttemptLeavesTheLineAlone) {
+    hxsim::SensorSim &sim = StartSim();
+    ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    SetCtrlVal(MainPanel, PANEL_TEXTStatus, "before");
+    Click(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting);
+    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), "before"); // no reopening reported
+    EXPECT_EQ(EchoCheck(kPort), 1);
+    EXPECT_EQ(sim.requests().size(), 1u);
+}
+
+TEST_F(ConnectTest, BaudRateChangeSwitchesSensorAndPortOnlyOnAcknowledge) {
+    struct Case {
+        bool acknowledged;
+        const char *status;
+        int sensorIndex;
+        speed_t speed;
+    };
+    const Case cases[] = {
+        {true, "Baudrate-change OK!", 3, B57600},
+        {false, "Timeout: changing RS-232-baudrate...", 1, B19200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        hxsim::SensorSim &sim = StartSim();
+        if (!c.acknowledged) sim.injectFault(Fault{FaultKind::NoAnswer, 0}, 1, 190);
+        ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+        DisplayPanel(ConnectPanel);
+        SetCtrlVal(ConnectPanel, CONNECTPANEL_DROPBaudRate, 3);
+        SetCtrlAttribute(TsdConnectPanel, TSDCONNECTPANEL_CBTNTryToConnect, ATTR_DIMMED, 1);
+        FramePayload[4] = 0x1234; // the request carries zero data words
+
+        Click(ConnectPanel, CONNECTPANEL_CBTNChangeBaudRate);
+
+        ExpectOnAllStatusLines(c.status);
+        EXPECT_EQ(sim.baudIndex(), c.sensorIndex);
+        EXPECT_EQ(BaudIndex, 3);
+        ExpectTerminalSpeed(sim.slavePath(), c.speed);
+        EXPECT_EQ(CtrlAttr(TsdConnectPanel, TSDCONNECTPANEL_CBTNTryToConnect, ATTR_DIMMED),
+                  c.acknowledged ? 0 : 1);
+        const auto log = sim.requests();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].command, 190);
+        EXPECT_EQ(log[0].argument, 3);
+        EXPECT_EQ(log[0].data, hxsim::DataBlock{});
+        EXPECT_EQ(EchoCheck(kPort), 1); // the line still works, at whichever rate it runs
+        TearDown();
+    }
+}
+
+TEST_F(ConnectTest, BothPopupsShowTheSamePortAndRateWhicheverIsInFront) {
+    struct Side {
+        int tsdMode;
+        int *front, *other;
+        int frontPort, otherPort, frontBaud, otherBaud;
+    };
+    const Side sides[] = {
+        {0, &ConnectPanel, &TsdConnectPanel, CONNECTPANEL_NUMrs232comport,
+         TSDCONNECTPANEL_NUMrs232comport, CONNECTPANEL_DROPBaudRate, TSDCONNECTPANEL_DROPBaudRate},
+        {1, &TsdConnectPanel, &ConnectPanel, TSDCONNECTPANEL_NUMrs232comport,
+         CONNECTPANEL_NUMrs232comport, TSDCONNECTPANEL_DROPBaudRate, CONNECTPANEL_DROPBaudRate},
+    };
+    SetComPortDevice(7, "/dev/ttyHX-seven");
+    for (const Side &s : sides) {
+        SCOPED_TRACE(s.tsdMode);
+        TsdMode = s.tsdMode;
+        SetCtrlVal(*s.front, s.frontPort, 7);
+        CC_NUMrs232comport(*s.front, s.frontPort, EVENT_COMMIT, nullptr, 0, 0);
+        EXPECT_EQ(CtrlInt(*s.other, s.otherPort), 7);
+        EXPECT_TRUE(PopupShowsDevice(*s.other, s.otherPort, "/dev/ttyHX-seven"));
+
+        SetCtrlVal(*s.front, s.frontBaud, 4 - s.tsdMode);
+        CC_DROPBaudRate(*s.front, s.frontBaud, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        EXPECT_EQ(CtrlInt(*s.other, s.otherBaud), 4 - s.tsdMode);
+        SetCtrlVal(*s.front, s.frontPort, kPort);
+    }
+    SetComPortDevice(7, "");
+}
+
+TEST_F(ConnectTest, RightClicksToggleTheHelpTexts) {
+    Click(MainPanel, PANEL_TOGGBTNConnect, Qt::RightButton);
+    int top = 0, left = 0, height = 0, width = 0;
+    GetCtrlBoundingRect(MainPanel, PANEL_TOGGBTNConnect, &top, &left, &height, &width);
+    EXPECT_EQ(CtrlAttr(MainPanel, PANEL_TEXTHelp, ATTR_VISIBLE), 1);
+    EXPECT_EQ(CtrlAttr(MainPanel, PANEL_TEXTHelp, ATTR_LEFT), left + width + 10);
+    EXPECT_EQ(CtrlAttr(MainPanel, PANEL_TEXTHelp, ATTR_TOP), top - 60);
+    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTHelp).rfind("CONNECT-BUTTON:\nOpens a popup", 0), 0u);
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_TOGGBTNConnect), 0); // a right click switches nothing
+
+    DisplayPanel(ConnectPanel);
+    SetCtrlAttribute(ConnectPanel, CONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED, 0);
+    struct Case {
+        int button;
+        int leftOffset;
+        const char *start;
+    };
+    const Case cases[] = {
+        {CONNECTPANEL_CBTNTryToConnect, 15, "TRY TO CONNECT BUTTON:\nOutputs"},
+        {CONNECTPANEL_CBTNAcceptComSetting, 10, "ACCEPT COM SETTINGS BUTTON:\nExit"},
+        {CONNECTPANEL_CBTNDiscardComSetting, -200, "DISCARD BUTTON:\nExit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        GetCtrlBoundingRect(ConnectPanel, c.button, &top, &left, &height, &width);
+        Click(ConnectPanel, c.button, Qt::RightButton);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_TEXTComHelp, ATTR_VISIBLE), 1);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_TEXTComHelp, ATTR_LEFT), left + c.leftOffset);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_TEXTComHelp, ATTR_TOP), top - 65);
+        EXPECT_EQ(CtrlText(ConnectPanel, CONNECTPANEL_TEXTComHelp).rfind(c.start, 0), 0u);
+        Click(ConnectPanel, c.button, Qt::RightButton);
+        EXPECT_EQ(CtrlAttr(ConnectPanel, CONNECTPANEL_TEXTComHelp, ATTR_VISIBLE), 0);
+    }
+    EXPECT_EQ(PanelVisible(ConnectPanel), 1); // help only, no action
+}
+
+} // namespace
+} // namespace connecttest
