@@ -434,6 +434,7 @@ void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
 }
 
 void TkPlotBase::paintEvent(QPaintEvent *) {
+    if (width() <= 0 || height() <= 0) return;
     ++paintCount_;
     sinceLastFrame_.restart();
     const Layout l = computeLayout();

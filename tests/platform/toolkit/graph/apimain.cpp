@@ -3,6 +3,8 @@
 #include "TkGraphTestPanels.h"
 #include "toolkit.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,5 +14,9 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     if (InitToolkit(&argc, argv) < 0 || RegisterTkGraphTestPanels() < 0) return 1;
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // The application object lives until here; ending it lets Qt release the font
+    // configuration, which the leak checker of sanitizer builds would report otherwise.
+    delete QCoreApplication::instance();
+    return rc;
 }

@@ -419,6 +419,45 @@ TEST(GraphPainting, UnchangedSettingsDoNotRepaint) {
     EXPECT_EQ(g->paintCount(), before);
 }
 
+// ---- layout --------------------------------------------------------------------------------
+
+TEST(GraphLayout, PlotAreaGrowsWithTheWidget) {
+    TkGraph g;
+    g.resize(300, 150);
+    const QRect small = g.plotArea();
+    g.resize(600, 400);
+    const QRect large = g.plotArea();
+    EXPECT_GE(large.width() - small.width(), 280); // y labels may differ with the height
+    EXPECT_EQ(large.height() - small.height(), 250);
+    EXPECT_TRUE(QRect(0, 0, 600, 400).contains(large));
+}
+
+TEST(GraphLayout, LabelsAndTitlesTakeTheRoomTheyNeed) {
+    TkStripChart c;
+    c.resize(500, 240);
+    c.setAxisScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 46.0, 54.0);
+    c.setYLabelPrecision(0);
+    const QRect plain = c.plotArea();
+    c.setYLabelPrecision(3); // "46.000" is wider than "46"
+    const QRect precise = c.plotArea();
+    EXPECT_GT(precise.left(), plain.left());
+    c.setYName("Meas.-Value / [mm]");
+    EXPECT_GT(c.plotArea().left(), precise.left());
+    c.setXName("Samples");
+    EXPECT_LT(c.plotArea().bottom(), precise.bottom());
+}
+
+TEST(GraphLayout, BackgroundColours) {
+    auto g = barGraph();
+    EXPECT_EQ(g->setPlotAttribute(ATTR_PLOT_BGCOLOR, 0xFFFFE0), 0);
+    EXPECT_EQ(g->setPlotAttribute(ATTR_GRAPH_BGCOLOR, 0x203040), 0);
+    const QImage img = render(*g);
+    const QRect area = g->plotArea();
+    EXPECT_EQ(img.pixel(area.center()) & 0xFFFFFF, 0xFFFFE0u);
+    EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0x203040u);
+    EXPECT_GT(countColour(img, area, 0xFFFFE0), area.width() * area.height() / 2);
+}
+
 // ---- the look ----------------------------------------------------------------------------------
 
 // Renders a bar graph, a video graph and a history chart into one picture. The picture goes
