@@ -48,6 +48,9 @@ struct ConnectPopup {
     int accept;
     int discard;
     int statusLine; // StatusLine bit of its TEXTComStatus
+    // Where the device text goes: under the port number, or (where the next control follows
+    // closely below) beside it on the left, level with its lower edge.
+    bool deviceBeside;
 };
 
 const ConnectPopup kMainPopup = {&ConnectPanel,
@@ -56,14 +59,16 @@ const ConnectPopup kMainPopup = {&ConnectPanel,
                                  CONNECTPANEL_CBTNTryToConnect,
                                  CONNECTPANEL_CBTNAcceptComSetting,
                                  CONNECTPANEL_CBTNDiscardComSetting,
-                                 STATUS_COM_MAIN};
+                                 STATUS_COM_MAIN,
+                                 false};
 const ConnectPopup kTsdPopup = {&TsdConnectPanel,
                                 TSDCONNECTPANEL_NUMrs232comport,
                                 TSDCONNECTPANEL_DROPBaudRate,
                                 TSDCONNECTPANEL_CBTNTryToConnect,
                                 TSDCONNECTPANEL_CBTNAcceptComSetting,
                                 TSDCONNECTPANEL_CBTNDiscardComSetting,
-                                STATUS_COM_TSD};
+                                STATUS_COM_TSD,
+                                true};
 const ConnectPopup *const kBothPopups[] = {&kMainPopup, &kTsdPopup};
 
 // The line that is open right now (port 0: none), so that DISCARD can tell whether the open
@@ -219,16 +224,29 @@ void discardSettings() {
     reopenRememberedPort();
 }
 
-// The device text of one popup, placed under its port number.
+// The device text of one popup, made when first needed.
 int deviceTextOf(int which, const ConnectPopup &popup) {
     DeviceText &text = g_deviceText[which];
     if (text.panel == *popup.panel && text.control > 0) return text.control;
-    int top = 0, left = 0, height = 0, width = 0;
-    if (GetCtrlBoundingRect(*popup.panel, popup.port, &top, &left, &height, &width) < 0) return -1;
     text.panel = *popup.panel;
-    text.control = NewCtrl(*popup.panel, CTRL_TEXT_MSG, "", top + height, left);
+    text.control = NewCtrl(*popup.panel, CTRL_TEXT_MSG, "", 0, 0);
     SetCtrlAttribute(text.panel, text.control, ATTR_TEXT_POINT_SIZE, 7);
     return text.control;
+}
+
+// Shows `device` beside the popup's port number; the text sizes itself to its content.
+void showDeviceText(int which, const ConnectPopup &popup, const char *device) {
+    const int control = deviceTextOf(which, popup);
+    if (control <= 0) return;
+    SetCtrlVal(*popup.panel, control, device);
+    int top = 0, left = 0, height = 0, width = 0, textWidth = 0, textHeight = 0;
+    GetCtrlBoundingRect(*popup.panel, popup.port, &top, &left, &height, &width);
+    GetCtrlAttribute(*popup.panel, control, ATTR_WIDTH, &textWidth);
+    GetCtrlAttribute(*popup.panel, control, ATTR_HEIGHT, &textHeight);
+    SetCtrlAttribute(*popup.panel, control, ATTR_LEFT,
+                     popup.deviceBeside ? left - 6 - textWidth : left);
+    SetCtrlAttribute(*popup.panel, control, ATTR_TOP,
+                     popup.deviceBeside ? top + height - textHeight : top + height);
 }
 
 } // namespace
@@ -284,10 +302,8 @@ int AwaitAnyResponse(double start) {
 void ShowComPortDevice(std::uint16_t port) {
     const std::string device = ComPortDevice(port);
     const std::string text = device.empty() ? "no device" : device;
-    for (int which = 0; which < 2; ++which) {
-        const int control = deviceTextOf(which, *kBothPopups[which]);
-        if (control > 0) SetCtrlVal(*kBothPopups[which]->panel, control, text.c_str());
-    }
+    for (int which = 0; which < 2; ++which)
+        showDeviceText(which, *kBothPopups[which], text.c_str());
 }
 
 int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
