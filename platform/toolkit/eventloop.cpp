@@ -33,7 +33,7 @@ int g_quitCode = 0;
 
 QTimer *wakeTimer(int depth) {
     while (static_cast<int>(g_wakeTimers.size()) <= depth) {
-        auto *t = new QTimer;
+        auto *t = new QTimer(QCoreApplication::instance()); // lives as long as the app
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
         g_wakeTimers.push_back(t);
