@@ -216,6 +216,18 @@ void TkPlotBase::setShowRightYAxis(bool on) {
     lookChanged();
 }
 
+void TkPlotBase::setXAxisVisible(bool on) {
+    if (on == xAxisVisible_) return;
+    xAxisVisible_ = on;
+    lookChanged();
+}
+
+void TkPlotBase::setYAxisVisible(bool on) {
+    if (on == yAxisVisible_) return;
+    yAxisVisible_ = on;
+    lookChanged();
+}
+
 void TkPlotBase::setAutoRefresh(bool on) {
     if (on == autoRefresh_) return;
     autoRefresh_ = on;
@@ -321,16 +333,17 @@ TkPlotBase::Layout TkPlotBase::computeLayout() const {
     };
 
     const int top = lineH / 2 + kPad;
-    const int bottom =
-        kTickLen + kLabelGap + lineH + kPad / 2 + (xName_.isEmpty() ? 0 : lineH + kLabelGap);
+    const int bottom = (xAxisVisible_ ? kTickLen + kLabelGap + lineH + kPad / 2 : kPad) +
+                       (xName_.isEmpty() ? 0 : lineH + kLabelGap);
     const int plotH = std::max(1, l.size.height() - top - bottom);
     const int yFit = tkaxis::ticksThatFit(plotH, lineH * 2.0);
     l.yTicks = tkaxis::niceTicks(l.yMin, l.yMax, yFit, minStep(yPrecision_));
     const int left = kPad + (yName_.isEmpty() ? 0 : lineH + kLabelGap) +
-                     widest(l.yTicks, yPrecision_) + kLabelGap + kTickLen;
+                     (yAxisVisible_ ? widest(l.yTicks, yPrecision_) + kLabelGap + kTickLen : 0);
 
-    int right = kPad + fm.horizontalAdvance(QLatin1Char('0')) * 2;
-    if (showRightAxis_) {
+    // Room for half of the last x label, which is centred on the right end.
+    int right = kPad + (xAxisVisible_ ? fm.horizontalAdvance(QLatin1Char('0')) * 2 : 0);
+    if (showRightAxis_ && yAxisVisible_) {
         l.ryTicks = tkaxis::niceTicks(l.ryMin, l.ryMax, yFit, minStep(yPrecision_));
         right = kTickLen + kLabelGap + widest(l.ryTicks, yPrecision_) + kPad;
     }
@@ -359,7 +372,7 @@ void TkPlotBase::rebuildBackground(const Layout &l) {
     p.fillRect(l.plot, plotBg_);
     paintXAxis(p, l);
     paintYAxis(p, l, false);
-    if (showRightAxis_) paintYAxis(p, l, true);
+    if (showRightAxis_ && yAxisVisible_) paintYAxis(p, l, true);
     paintTitles(p, l);
     backgroundLayout_ = l;
     backgroundValid_ = true;
@@ -377,6 +390,7 @@ void TkPlotBase::paintXAxis(QPainter &p, const Layout &l) const {
             p.setPen(grid_);
             p.drawLine(x, l.plot.top(), x, l.plot.bottom());
         }
+        if (!xAxisVisible_) continue;
         p.setPen(frame_);
         p.drawLine(x, l.plot.bottom() + 1, x, l.plot.bottom() + kTickLen);
         const QString text = tickText(v, xPrecision_, l.xTicks);
@@ -400,6 +414,7 @@ void TkPlotBase::paintYAxis(QPainter &p, const Layout &l, bool right) const {
             p.setPen(grid_);
             p.drawLine(l.plot.left(), y, l.plot.right(), y);
         }
+        if (!yAxisVisible_) continue;
         p.setPen(frame_);
         p.drawLine(edge, y, edge + dir * (kTickLen - 1), y);
         const QString text = tickText(v, yPrecision_, ticks);

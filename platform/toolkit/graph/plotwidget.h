@@ -27,6 +27,9 @@ class TkPlotBase : public QWidget {
     Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor)
     Q_PROPERTY(bool showGrid READ showGrid WRITE setShowGrid)
     Q_PROPERTY(bool showRightYAxis READ showRightYAxis WRITE setShowRightYAxis)
+    // Tick marks and labels of an axis; a compact bar graph may do without those of its y-axis.
+    Q_PROPERTY(bool xAxisVisible READ xAxisVisible WRITE setXAxisVisible)
+    Q_PROPERTY(bool yAxisVisible READ yAxisVisible WRITE setYAxisVisible)
     Q_PROPERTY(bool autoRefresh READ autoRefresh WRITE setAutoRefresh)
     Q_PROPERTY(bool xAutoscale READ xAutoscale WRITE setXAutoscale)
     Q_PROPERTY(bool yAutoscale READ yAutoscale WRITE setYAutoscale)
@@ -78,6 +81,10 @@ class TkPlotBase : public QWidget {
     void setShowGrid(bool on);
     bool showRightYAxis() const { return showRightAxis_; }
     void setShowRightYAxis(bool on);
+    bool xAxisVisible() const { return xAxisVisible_; }
+    void setXAxisVisible(bool on);
+    bool yAxisVisible() const { return yAxisVisible_; }
+    void setYAxisVisible(bool on);
     bool autoRefresh() const { return autoRefresh_; }
     void setAutoRefresh(bool on);
     bool xAutoscale() const { return scales_[0].mode != 0; }
@@ -149,6 +156,8 @@ class TkPlotBase : public QWidget {
     QColor label_{0x3A, 0x3F, 0x47};
     bool showGrid_ = true;
     bool showRightAxis_ = false;
+    bool xAxisVisible_ = true;
+    bool yAxisVisible_ = true;
     bool autoRefresh_ = true;
 
     QPixmap background_;

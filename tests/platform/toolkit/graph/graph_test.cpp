@@ -447,6 +447,21 @@ TEST(GraphLayout, LabelsAndTitlesTakeTheRoomTheyNeed) {
     EXPECT_LT(c.plotArea().bottom(), precise.bottom());
 }
 
+TEST(GraphLayout, HiddenAxisLabelsGiveTheRoomToThePlot) {
+    auto g = barGraph();
+    const QRect labelled = g->plotArea();
+    g->setYAxisVisible(false);
+    EXPECT_LT(g->plotArea().left(), labelled.left());
+    g->setXAxisVisible(false);
+    EXPECT_GT(g->plotArea().bottom(), labelled.bottom());
+    // Without labels nothing but the plot area and its frame is drawn.
+    g->setGraphBgColor(QColor(0xF0, 0xF0, 0xF0));
+    const QImage img = render(*g);
+    const QRect framed = g->plotArea().adjusted(-1, -1, 1, 1);
+    EXPECT_EQ(countColour(img, framed, 0xF0F0F0, false),
+              img.width() * img.height() - framed.width() * framed.height());
+}
+
 TEST(GraphLayout, BackgroundColours) {
     auto g = barGraph();
     EXPECT_EQ(g->setPlotAttribute(ATTR_PLOT_BGCOLOR, 0xFFFFE0), 0);
