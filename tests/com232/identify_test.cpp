@@ -1,6 +1,7 @@
 // The connect sequence and the identification of the sensors against the simulated electronics,
 // with every panel loaded.
 #include "connectfixture.h"
+#include "paramtransfer.h"
 
 #include <cmath>
 #include <span>
@@ -540,6 +541,87 @@ TEST_F(IdentifyTest, EchoCheckJudgesTheSyncWord) {
         EXPECT_EQ(EchoCheck(kPort), c.expected);
         ExpectOnAllStatusLines(c.status);
     }
+}
+
+std::vector<SensorSide> g_curvesRead;
+void RecordCurveRead(SensorSide sensor) {
+    g_curvesRead.push_back(sensor);
+}
+
+// The single-frame request that the identification, GET and TEACH share.
+TEST_F(IdentifyTest, ParameterFrameRequestsTakeWhateverFrameArrives) {
+    struct Case {
+        const char *name;
+        int memory;
+        int frame;
+        bool answered;
+        int tsdMode;
+        int command; // 0: nothing sent
+        const char *status;
+        int frontLine;
+        std::vector<SensorSide> curves;
+    };
+    const Case cases[] = {
+        {"PARA1 from RAM",
+         1,
+         1,
+         true,
+         0,
+         2,
+         "Parameter-frame received! - Line Ok!",
+         STATUS_MAIN,
+         {}},
+        {"PARA0 from EEPROM",
+         2,
+         0,
+         true,
+         1,
+         4,
+         "Parameter-frame received! - Line Ok!",
+         STATUS_TSD,
+         {}},
+        {"PARA2 times out", 1, 2, false, 0, 2, "Timeout-RS-232...", STATUS_MAIN, {SENSOR_MASTER}},
+        {"file: nothing on the line", 3, 2, true, 0, 0, "before", STATUS_MAIN, {}},
+    };
+    hxsim::SensorSim &sim = StartSim();
+    ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+    hxsim::ParameterFrame eepromPara0 = hxsim::defaultParameterFrame(0);
+    eepromPara0[4] = 64; // Average
+    sim.setParameterFrame(hxsim::Memory::Eeprom, 0, eepromPara0);
+    hxsim::ParameterFrame ramPara1 = hxsim::defaultParameterFrame(1);
+    ramPara1[0] = 321; // Power
+    sim.setParameterFrame(hxsim::Memory::Ram, 1, ramPara1);
+    SetThresholdCurveReader(RecordCurveRead);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetParameterDefaults();
+        ParameterSet.PARA1.VideoThdMode = 1; // a MASTER in dynamic threshold mode
+        ParameterSet.PARA2.Power = 999;
+        TsdMode = c.tsdMode;
+        ShowStatus(STATUS_MAIN | STATUS_TSD, "before");
+        g_curvesRead.clear();
+        sim.clearRequests();
+        if (!c.answered) sim.injectFault(Fault{FaultKind::NoAnswer, 0}, 1, 2);
+
+        RequestParameterFrame(c.memory, c.frame);
+
+        const auto log = sim.requests();
+        if (c.command == 0) {
+            EXPECT_TRUE(log.empty());
+        } else {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].command, c.command);
+            EXPECT_EQ(log[0].argument, c.frame);
+        }
+        EXPECT_EQ(c.frontLine == STATUS_TSD ? ShownStatus().tsd : ShownStatus().main, c.status);
+        EXPECT_EQ(g_curvesRead, c.curves);
+        EXPECT_EQ(ParameterSet.PARA0.Average, c.memory == 2 ? 64 : 1);
+        EXPECT_EQ(ParameterSet.PARA1.Power, c.frame == 1 ? 321 : 500);
+        EXPECT_EQ(ParameterSet.PARA2.Power, 999); // a timed-out frame keeps the old record
+    }
+    SetThresholdCurveReader(nullptr);
+    TsdMode = 0;
 }
 
 } // namespace
