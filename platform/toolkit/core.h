@@ -47,6 +47,10 @@ struct Control {
     CtrlCallbackPtr callback = nullptr;
     void *callbackData = nullptr;
     bool inCallback = false; // timer ticks are not re-entered
+    // While the mouse-down callback runs, the control's commits wait here, so that a release
+    // handled in that callback's own event pumping cannot overtake it.
+    int holdDepth = 0;
+    std::vector<int> heldEvents;
 };
 
 // A widget that follows its panel's size changes (dynamic properties growX/Y, moveX/Y).
@@ -96,6 +100,9 @@ int deliverCtrlEvent(int panel, int control, int event, int data1, int data2);
 int deliverPanelEvent(int panel, int event, int data1, int data2);
 // Calls the control's callback from the event loop, after the current Qt event is done.
 void postCtrlEvent(int panel, int control, int event, int data1, int data2);
+// Holds the control's posted events while its mouse-down callback runs; release posts them.
+void holdCommits(int panel, int control);
+void releaseCommits(int panel, int control);
 // > 0 while Qt input is being translated; panels are then discarded later, not at once.
 int inputDepth();
 

@@ -120,19 +120,27 @@ class InputFilter : public QObject {
         tk::Panel *p = tk::findPanel(ref.panel);
         const QPoint pos = panelPos(source, p->widget, me);
         const bool dbl = me->type() == QEvent::MouseButtonDblClick;
-        const bool swallow = swallowsInput(c);
         if (me->button() == Qt::LeftButton) {
+            // The widget takes its press before the callback runs: a callback that pumps
+            // events may see the release, and the widget must already know it is pressed.
+            if (swallowsInput(c))
+                me->accept();
+            else
+                static_cast<QObject *>(source)->event(me);
+            tk::holdCommits(ref.panel, ref.control);
             tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_LEFT_CLICK, pos.y(), pos.x());
             if (dbl)
                 tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_LEFT_DOUBLE_CLICK, pos.y(),
                                      pos.x());
-            return swallow;
+            tk::releaseCommits(ref.panel, ref.control);
+            return true; // handled here; an ignored press still travels on to the parent
         }
         if (me->button() == Qt::RightButton) {
             tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_RIGHT_CLICK, pos.y(), pos.x());
             if (dbl)
                 tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_RIGHT_DOUBLE_CLICK, pos.y(),
                                      pos.x());
+            me->accept();
             return true; // the right button does nothing else on a control
         }
         return false;
@@ -327,9 +335,26 @@ int deliverPanelEvent(int panel, int event, int data1, int data2) {
     return cb(panel, event, data, data1, data2);
 }
 
+void holdCommits(int panel, int control) {
+    if (Control *c = findControl(panel, control)) ++c->holdDepth;
+}
+
+void releaseCommits(int panel, int control) {
+    Control *c = findControl(panel, control);
+    if (!c || c->holdDepth == 0 || --c->holdDepth > 0) return;
+    const std::vector<int> held = std::move(c->heldEvents);
+    c->heldEvents.clear();
+    for (int event : held)
+        postCtrlEvent(panel, control, event, 0, 0);
+}
+
 void postCtrlEvent(int panel, int control, int event, int data1, int data2) {
     Control *c = findControl(panel, control);
     if (!c) return;
+    if (c->holdDepth > 0) { // value and commit events carry no data
+        c->heldEvents.push_back(event);
+        return;
+    }
     // Queued on the widget: a control discarded in the meantime drops its pending events.
     QMetaObject::invokeMethod(
         c->widget.data(), [=] { deliverCtrlEvent(panel, control, event, data1, data2); },

@@ -146,7 +146,8 @@ int LoadPanel(int parentPanel, const char *resourceFile, int panelResourceId) {
     if (!res) return TK_ERR_RESOURCE;
     QWidget *w = tk::loadForm(tk::qs(res->uiPath), parent ? parent->widget.data() : nullptr);
     if (!w) return TK_ERR_RESOURCE;
-    w->hide(); // panels appear on DisplayPanel only
+    w->hide();                                  // panels appear on DisplayPanel only
+    if (parent) w->setAutoFillBackground(true); // a child panel covers what lies under it
 
     auto p = std::make_unique<tk::Panel>();
     p->handle = g_nextHandle++;

@@ -5,17 +5,14 @@
 #include <QRect>
 #include <QScreen>
 
-int PanelPlacementReachable(int top, int left, int height, int width)
-{
-    if (height <= 0 || width <= 0)
-        return 0;
+int PanelPlacementReachable(int top, int left, int height, int width) {
+    if (height <= 0 || width <= 0) return 0;
     // The top strip of the window is what the operator grabs to move it; at least a usable
     // piece of it must lie on some screen.
     const QRect titleStrip(left, top, width, 32);
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect visible = titleStrip.intersected(screen->availableGeometry());
-        if (visible.width() >= 64 && visible.height() >= 16)
-            return 1;
+        if (visible.width() >= 64 && visible.height() >= 16) return 1;
     }
     return 0;
 }

@@ -29,6 +29,7 @@ class PanelTest : public ::testing::Test {
         settle();
         g_events.clear();
         g_goCommitAction = nullptr;
+        g_goLeftClickAction = nullptr;
         g_tickAction = nullptr;
         g_stopFlag = 1;
     }

@@ -47,6 +47,22 @@ TEST_F(InputTest, ClickIsDeliveredInsideAnotherCallbacksWait) {
     EXPECT_EQ(stopCommits.size(), 1u);
 }
 
+TEST_F(InputTest, ReleaseDuringThePumpingMouseDownCallbackStillCommitsAfterIt) {
+    // The mouse-down callback sends a frame and pumps events; a quick tap's release is
+    // handled inside that pump. The commit must neither be lost nor overtake the callback.
+    g_goLeftClickAction = [](int panel) {
+        QTest::mouseRelease(tkControlWidget(panel, TESTPANEL_BTNGo), Qt::LeftButton);
+        settle(0.05);
+        g_events.push_back({panel, TESTPANEL_BTNGo, -1, 0, 0, 0}); // end of the mouse-down
+    };
+    QTest::mousePress(widget(TESTPANEL_BTNGo), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(g_events.size(), 3u);
+    EXPECT_EQ(g_events[0].event, EVENT_LEFT_CLICK);
+    EXPECT_EQ(g_events[1].event, -1);
+    EXPECT_EQ(g_events[2].event, EVENT_COMMIT);
+}
+
 TEST_F(InputTest, DimmedControlGivesNoEvents) {
     ASSERT_EQ(SetCtrlAttribute(panel, TESTPANEL_BTNGo, ATTR_DIMMED, 1), 0);
     QTest::mouseClick(widget(TESTPANEL_BTNGo), Qt::LeftButton);

@@ -5,6 +5,7 @@
 
 std::vector<Rec> g_events;
 void (*g_goCommitAction)(int panel) = nullptr;
+void (*g_goLeftClickAction)(int panel) = nullptr;
 int g_stopFlag = 1;
 void (*g_tickAction)(int panel) = nullptr;
 
@@ -30,6 +31,7 @@ int CC_Record(int panel, int control, int event, void *, int d1, int d2) {
 int CC_BTNGo(int panel, int control, int event, void *, int d1, int d2) {
     record(panel, control, event, d1, d2);
     if (event == EVENT_COMMIT && g_goCommitAction) g_goCommitAction(panel);
+    if (event == EVENT_LEFT_CLICK && g_goLeftClickAction) g_goLeftClickAction(panel);
     return 0;
 }
 
