@@ -1,0 +1,68 @@
+// The shared loop pieces of the measurement cycles.
+#include "cycleloop.h"
+
+#include "acquisition.h"
+#include "com232.h"
+#include "serialport.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <string>
+
+namespace acq {
+
+namespace {
+
+// The full status texts, made once: the loop shows one per exchange.
+const std::string &spinnerText(int index) {
+    static const std::string texts[SpinnerSteps] = {
+        std::string(RequestTextPrefix) + SpinnerTable[0],
+        std::string(RequestTextPrefix) + SpinnerTable[1],
+        std::string(RequestTextPrefix) + SpinnerTable[2],
+        std::string(RequestTextPrefix) + SpinnerTable[3],
+    };
+    return texts[index];
+}
+
+} // namespace
+
+std::uint16_t NextMeasurementCommand(std::uint16_t command) {
+    return command == MeasurementRequest ? AlternateMeasurementRequest : MeasurementRequest;
+}
+
+void FlushBothQueues() {
+    FlushInQ(ComPort);
+    FlushOutQ(ComPort);
+}
+
+void SendCycleRequest(CycleRun &run, std::uint16_t command, const std::uint16_t *payload) {
+    CommandWord = command;
+    ArgumentWord = 0;
+    BuildTxFrame(command, 0, payload);
+    ResponseCode = 0;
+    run.command = command;
+    run.sendTime = Timer();
+    WriteRequestBuffer();
+}
+
+const char *AdvanceSpinner(CycleRun &run) {
+    run.spinner = (run.spinner + 1) % SpinnerSteps;
+    return spinnerText(run.spinner).c_str();
+}
+
+bool CycleTimedOut(const CycleRun &run) {
+    return Timer() - run.sendTime > CycleTimeout;
+}
+
+void ProcessCycleEvents(const CycleRun &run) {
+    const bool due = StopFlag != 0 || FrameReceived == 1 || ResponseCode > 0;
+    ProcessSystemEventsUntil(due ? Timer() : run.sendTime + CycleTimeout);
+}
+
+void EndCycle() {
+    ResponseCode = 0;
+    FrameReceived = 0;
+    FlushBothQueues();
+}
+
+} // namespace acq

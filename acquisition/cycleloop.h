@@ -1,0 +1,41 @@
+// Pieces of the loop that both measurement cycles share: one request in flight, its send time,
+// the spinner, and the wait for the next thing to happen.
+#pragma once
+
+#include <cstdint>
+
+namespace acq {
+
+// What one run of a cycle keeps between turns.
+struct CycleRun {
+    std::uint16_t command = 8; // the request in flight, 8, 18 or 19
+    double sendTime = 0.0;     // Timer() when it was written
+    int spinner = 0;           // index into SpinnerTable
+};
+
+// 8 -> 18, anything else -> 8.
+std::uint16_t NextMeasurementCommand(std::uint16_t command);
+
+// Drops queued input and unsent output, so that stale bytes never start a frame.
+void FlushBothQueues();
+
+// Builds `command` with argument 0 and the 15 words of `payload`, clears ResponseCode, stamps
+// the send time and writes the 36 bytes. A short write is not looked at: the missing answer
+// ends the cycle by time-out.
+void SendCycleRequest(CycleRun &run, std::uint16_t command, const std::uint16_t *payload);
+
+// Advances the spinner and returns the status text with the new entry.
+const char *AdvanceSpinner(CycleRun &run);
+
+// True once the request in flight has waited longer than CycleTimeout.
+bool CycleTimedOut(const CycleRun &run);
+
+// One turn's event processing. When something is already due (a stop request, an answer left
+// by a nested callback) it only looks at pending events; otherwise it sleeps in the event loop
+// until the answer's bytes, an operator action or the cycle's deadline, whichever comes first.
+void ProcessCycleEvents(const CycleRun &run);
+
+// The common end of both cycles: clears the link flags and flushes both queues.
+void EndCycle();
+
+} // namespace acq

@@ -1,0 +1,78 @@
+// The continuous measurement cycle of the main panel.
+#include "acquisition.h"
+#include "cycleloop.h"
+
+#include "com232.h"
+#include "panels.h"
+#include "parameterset.h"
+#include "pendinggui.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <cstring>
+
+namespace {
+
+// The history chart and the bar graphs take the place of the video graphs; RUN, VIDEO and the
+// recorder's start would each start a second user of the link.
+void prepareMainPanel() {
+    for (int control : {PANEL_CHARTHistory, PANEL_TOGGBTNZoom, PANEL_RINGgtype,
+                        PANEL_GRAPHBarMaster, PANEL_GRAPHBarSlave})
+        SetCtrlAttribute(MainPanel, control, ATTR_VISIBLE, 1);
+    for (int control : {PANEL_GRAPHVideoMaster, PANEL_GRAPHVideoSlave})
+        SetCtrlAttribute(MainPanel, control, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(RecorderPanel, RECORDERPANEL_CBTNStartRecord, ATTR_DIMMED, 1);
+    SetCtrlAttribute(MainPanel, PANEL_BTNRun, ATTR_DIMMED, 1);
+    SetCtrlAttribute(MainPanel, PANEL_BTNVideo, ATTR_DIMMED, 1);
+}
+
+// Every answer is taken as the answer to the request sent, whatever code it carries.
+void drawAnswer(const acq::CycleRun &run) {
+    DecodeMeasurement(run.command);
+    PlotHistoryChart();
+    PlotVideoBarGraph();
+    FrameReceived = 0;
+    acq::FlushBothQueues();
+}
+
+// The next request carries the PARA0 record as it stands now, so that a parameter changed on
+// the panel reaches the electronics with the next measurement.
+void sendNextRequest(acq::CycleRun &run) {
+    acq::FlushBothQueues();
+    PackParameterFrame(0, FramePayload);
+    acq::SendCycleRequest(run, acq::NextMeasurementCommand(run.command), FramePayload);
+    ShowStatus(STATUS_MAIN, acq::AdvanceSpinner(run));
+}
+
+} // namespace
+
+void RunMeasurementCycle() {
+    prepareMainPanel();
+    StopFlag = 0;
+    FrameReceived = 0;
+    ResponseCode = 0;
+    acq::CycleRun run;
+    run.command = MeasurementRequest;
+    run.sendTime = Timer();
+    // The first request carries no parameters: zero words leave the electronics' PARA0 alone.
+    // RUN's mouse-down has zeroed the payload already, a commit from the keyboard has not.
+    std::memset(FramePayload, 0, sizeof FramePayload);
+    // On its time-out this has set StopFlag = 1 already, and the loop ends on its first turn.
+    StartMeasurementExchange(MeasurementRequest);
+
+    for (;;) {
+        if (FrameReceived == 1) drawAnswer(run);
+        if (ResponseCode > 0) sendNextRequest(run);
+        if (acq::CycleTimedOut(run)) {
+            ShowStatus(STATUS_MAIN, CycleTimeoutText);
+            StopFlag = -1;
+            break;
+        }
+        acq::ProcessCycleEvents(run);
+        if (StopFlag != 0) break;
+    }
+
+    acq::EndCycle();
+    // VIDEO and the recorder's start stay dimmed after a time-out until STOP restores them.
+    SetCtrlAttribute(MainPanel, PANEL_BTNRun, ATTR_DIMMED, 0);
+}
