@@ -123,29 +123,6 @@ class ConnectTest : public ::testing::Test {
         }
         InstallStatusLines();
         DisplayPanel(MainPanel);
-        // Until the forms name these callbacks, the bench installs them itself.
-        InstallCtrlCallback(MainPanel, PANEL_TOGGBTNConnect, CC_TOGGBTNConnect, nullptr);
-        for (int panel : {ConnectPanel, TsdConnectPanel}) {
-            const bool m = panel == ConnectPanel;
-            InstallCtrlCallback(panel,
-                                m ? CONNECTPANEL_NUMrs232comport : TSDCONNECTPANEL_NUMrs232comport,
-                                CC_NUMrs232comport, nullptr);
-            InstallCtrlCallback(panel, m ? CONNECTPANEL_DROPBaudRate : TSDCONNECTPANEL_DROPBaudRate,
-                                CC_DROPBaudRate, nullptr);
-            InstallCtrlCallback(
-                panel, m ? CONNECTPANEL_CBTNTryToConnect : TSDCONNECTPANEL_CBTNTryToConnect,
-                CC_CBTNTryToConnect, nullptr);
-            InstallCtrlCallback(
-                panel, m ? CONNECTPANEL_CBTNAcceptComSetting : TSDCONNECTPANEL_CBTNAcceptComSetting,
-                CC_CBTNAcceptComSetting, nullptr);
-            InstallCtrlCallback(panel,
-                                m ? CONNECTPANEL_CBTNDiscardComSetting
-                                  : TSDCONNECTPANEL_CBTNDiscardComSetting,
-                                CC_CBTNDiscardComSetting, nullptr);
-            InstallCtrlCallback(
-                panel, m ? CONNECTPANEL_CBTNChangeBaudRate : TSDCONNECTPANEL_CBTNChangeBaudRate,
-                CC_CBTNChangeBaudRate, nullptr);
-        }
     }
 
     void SetUp() override {
