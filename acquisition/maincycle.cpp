@@ -3,9 +3,9 @@
 #include "cycleloop.h"
 
 #include "com232.h"
+#include "gui.h"
 #include "panels.h"
 #include "parameterset.h"
-#include "pendinggui.h"
 #include "toolkit.h"
 #include "utility.h"
 

@@ -4,8 +4,8 @@
 #include "cycleloop.h"
 
 #include "com232.h"
+#include "gui.h"
 #include "panels.h"
-#include "pendinggui.h"
 #include "toolkit.h"
 #include "utility.h"
 
