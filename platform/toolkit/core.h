@@ -103,7 +103,8 @@ void postCtrlEvent(int panel, int control, int event, int data1, int data2);
 // Holds the control's posted events while its mouse-down callback runs; release posts them.
 void holdCommits(int panel, int control);
 void releaseCommits(int panel, int control);
-// > 0 while Qt input is being translated; panels are then discarded later, not at once.
+// > 0 while Qt input is being translated or a callback runs; panels are then discarded
+// later, not at once.
 int inputDepth();
 
 // ---- layout (layout.cpp) -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 namespace {
 
+// > 0 while Qt input is translated or a callback runs: widgets may be on the call stack.
 int g_inputDepth = 0;
 
 struct CtrlRef {
@@ -324,7 +325,10 @@ int deliverCtrlEvent(int panel, int control, int event, int data1, int data2) {
     // Copy before the call: the callback may discard the panel.
     const CtrlCallbackPtr cb = c->callback;
     void *data = c->callbackData;
-    return cb(panel, control, event, data, data1, data2);
+    ++g_inputDepth;
+    const int rc = cb(panel, control, event, data, data1, data2);
+    --g_inputDepth;
+    return rc;
 }
 
 int deliverPanelEvent(int panel, int event, int data1, int data2) {
@@ -332,7 +336,10 @@ int deliverPanelEvent(int panel, int event, int data1, int data2) {
     if (!p || !p->callback) return 0;
     const PanelCallbackPtr cb = p->callback;
     void *data = p->callbackData;
-    return cb(panel, event, data, data1, data2);
+    ++g_inputDepth;
+    const int rc = cb(panel, event, data, data1, data2);
+    --g_inputDepth;
+    return rc;
 }
 
 void holdCommits(int panel, int control) {

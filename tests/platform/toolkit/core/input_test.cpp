@@ -197,16 +197,23 @@ TEST_F(InputTest, TimerTicksWhileEnabledAndNeverNestsIntoItself) {
     EXPECT_EQ(eventsOf(TESTPANEL_TIMERTick, EVENT_TIMER_TICK).size(), ticks);
 }
 
-int discardOnClick(int panel, int, int event, void *, int, int) {
-    if (event == EVENT_LEFT_CLICK) DiscardPanel(panel);
+int g_discardOn = 0; // the event on which the callback below discards its own panel
+
+int discardOwnPanel(int panel, int, int event, void *, int, int) {
+    if (event == g_discardOn) DiscardPanel(panel);
     return 0;
 }
 
 TEST_F(InputTest, CallbackMayDiscardItsOwnPanel) {
-    ASSERT_EQ(InstallCtrlCallback(panel, TESTPANEL_BTNGo, discardOnClick, nullptr), 0);
-    QTest::mouseClick(widget(TESTPANEL_BTNGo), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(DisplayPanel(panel), TK_ERR_BAD_PANEL);
+    for (int event : {EVENT_LEFT_CLICK, EVENT_COMMIT}) {
+        g_discardOn = event;
+        ASSERT_EQ(InstallCtrlCallback(panel, TESTPANEL_BTNGo, discardOwnPanel, nullptr), 0);
+        QTest::mouseClick(widget(TESTPANEL_BTNGo), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(DisplayPanel(panel), TK_ERR_BAD_PANEL) << "event " << event;
+        panel = LoadPanel(0, TkTestPanelsFile, TESTPANEL); // the next round, and TearDown
+        ASSERT_GT(panel, 0);
+    }
 }
 
 } // namespace
