@@ -1,0 +1,295 @@
+// Throughput and CPU cost of the continuous measurement cycle against the simulated sensor.
+//
+// The real program runs in this process: start-up loads the panels (offscreen), opens the port
+// and identifies the sensor; then RUN's own callbacks run the main-panel cycle with its decoding,
+// history chart, bar graphs and spinner for a fixed time. The simulators run in child processes
+// forked before the toolkit starts, so the CPU figures are the program's own.
+//
+// Rows: paced at 115200 and at 19200 baud (every byte takes its bit time; the simulator's
+// turnaround is 0), compared with the line-rate limit of 72 bytes of 10 bits per exchange; and
+// unpaced, compared with a minimal loop that writes a 36-byte request and reads the 36-byte
+// answer over the same pseudo-terminal with nothing else in between.
+//
+//   bench_cycle [--seconds S] [--touch]
+#include "acquisition.h"
+#include "com232.h"
+#include "connect.h"
+#include "panels.h"
+#include "sensorsim.h"
+#include "serialport.h"
+#include "startup.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPort = 1;
+constexpr int kBaudIndex115200 = 4;
+constexpr int kBaudIndex19200 = 1;
+constexpr double kBitsPerExchange = 2.0 * FrameBytes * 10.0; // 8N1: 10 bits per byte
+
+struct Settings {
+    double seconds = 5.0;
+    bool touch = false;
+};
+
+double CpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru); // this process only: the simulators are children
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+// A simulator in a child process; the child serves until its control pipe closes.
+class ChildSim {
+  public:
+    bool start(bool paced, int baudIndex) {
+        int pathPipe[2], controlPipe[2];
+        if (pipe(pathPipe) != 0 || pipe(controlPipe) != 0) return false;
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            close(pathPipe[0]);
+            close(controlPipe[1]);
+            serve(paced, baudIndex, pathPipe[1], controlPipe[0]);
+        }
+        close(pathPipe[1]);
+        close(controlPipe[0]);
+        control_ = controlPipe[1];
+        char buf[256] = {};
+        ssize_t n = read(pathPipe[0], buf, sizeof buf - 1);
+        close(pathPipe[0]);
+        if (n <= 1) return false;
+        path_.assign(buf, static_cast<size_t>(n));
+        while (!path_.empty() && path_.back() == '\n')
+            path_.pop_back();
+        return true;
+    }
+    ~ChildSim() {
+        if (control_ >= 0) close(control_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    const std::string &path() const { return path_; }
+
+  private:
+    [[noreturn]] static void serve(bool paced, int baudIndex, int pathFd, int controlFd) {
+        hxsim::Options options = hxsim::optionsForFamily(1);
+        options.baudIndex = baudIndex;
+        options.paced = paced;
+        options.turnaroundMs = 0.0;
+        hxsim::SensorSim sim(options);
+        if (sim.start() != 1) _exit(1);
+        std::string line = sim.slavePath() + "\n";
+        if (write(pathFd, line.data(), line.size()) < 0) _exit(1);
+        close(pathFd);
+        char c;
+        while (read(controlFd, &c, 1) > 0) {
+        }
+        sim.stop();
+        _exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int control_ = -1;
+    std::string path_;
+};
+
+// ---- the minimal loop ------------------------------------------------------------------------
+
+bool ReadExactly(int fd, unsigned char *buf, int count) {
+    int got = 0;
+    while (got < count) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) return false;
+        const ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
+        if (n > 0)
+            got += static_cast<int>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
+// Requests 8 with zero words, each answer read in full before the next request: the best a
+// program can do on this line with blocking reads and nothing else to look after.
+double MinimalLoopRate(const std::string &path, double seconds) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0.0;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    unsigned char request[FrameBytes] = {0x00, 0x55, 0x00, 0x08};
+    unsigned char answer[FrameBytes];
+    int done = 0;
+    const double start = Timer();
+    while (Timer() - start < seconds) {
+        if (write(fd, request, FrameBytes) != FrameBytes || !ReadExactly(fd, answer, FrameBytes))
+            break;
+        ++done;
+    }
+    const double elapsed = Timer() - start;
+    close(fd);
+    return elapsed > 0 ? done / elapsed : 0.0;
+}
+
+// ---- the program's cycle ---------------------------------------------------------------------
+
+struct CycleFigures {
+    int exchanges = 0; // answers taken between the first and the last counted request
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    double rate() const { return seconds > 0 ? exchanges / seconds : 0.0; }
+    double load() const { return seconds > 0 ? cpuSeconds / seconds : 0.0; }
+};
+
+// Every request after the first shows the spinner; the status hook counts them, shows the text
+// where the shell would, and ends the run when its time is up.
+struct Window {
+    double length = 0.0;
+    int requests = 0;
+    double firstTime = 0.0, lastTime = 0.0;
+    double firstCpu = 0.0, lastCpu = 0.0;
+} g_window;
+
+void CountingStatusLine(int line, const char *text) {
+    if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
+    if (line == STATUS_TSD) SetCtrlVal(TsdPanel, TSDPANEL_TSDTEXTStatus, text);
+    if (std::strncmp(text, RequestTextPrefix, sizeof RequestTextPrefix - 1) != 0) return;
+    const double now = Timer();
+    if (g_window.requests == 0) {
+        g_window.firstTime = now;
+        g_window.firstCpu = CpuSeconds();
+    }
+    ++g_window.requests;
+    g_window.lastTime = now;
+    if (now - g_window.firstTime >= g_window.length) {
+        g_window.lastCpu = CpuSeconds();
+        StopFlag = 1; // the cycle ends at its next turn
+    }
+}
+
+CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &settings) {
+    CloseCom(ComPort);
+    SetComPortDevice(kPort, path);
+    if (OpenSensorPort(kPort, static_cast<std::uint16_t>(baudIndex)) != 0) {
+        std::fprintf(stderr, "bench_cycle: cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    g_window = Window{};
+    g_window.length = settings.seconds;
+    SetStatusDisplay(CountingStatusLine);
+    const int panel = settings.touch ? TsdPanel : MainPanel;
+    const int run = settings.touch ? TSDPANEL_BTNRun : PANEL_BTNRun;
+    const int stop = settings.touch ? TSDPANEL_BTNStop : PANEL_BTNStop;
+    CC_BTNRun(panel, run, EVENT_LEFT_CLICK, nullptr, 0, 0);
+    CC_BTNRun(panel, run, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNStop(panel, stop, EVENT_COMMIT, nullptr, 0, 0);
+    InstallStatusLines();
+
+    CycleFigures f;
+    f.exchanges = std::max(0, g_window.requests - 1);
+    f.seconds = g_window.lastTime - g_window.firstTime;
+    f.cpuSeconds = g_window.lastCpu - g_window.firstCpu;
+    return f;
+}
+
+void PrintPaced(const char *mode, double baud, const CycleFigures &f) {
+    const double limit = baud / kBitsPerExchange;
+    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", mode, f.exchanges,
+                f.seconds, f.rate(), limit, f.rate() / limit, 100.0 * f.load(),
+                f.exchanges ? f.cpuSeconds * 1e6 / f.exchanges : 0.0);
+}
+
+Settings ParseArguments(int argc, char **argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) {
+            s.seconds = std::max(0.5, std::atof(argv[++i]));
+        } else if (a == "--touch") {
+            s.touch = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch]\n");
+            std::exit(a == "--help" ? 0 : 2);
+        }
+    }
+    return s;
+}
+
+// Start-up reads and writes settings; keep them away from the operator's own.
+void UseScratchHome() {
+    char tmpl[] = "/tmp/bench-cycle-XXXXXX";
+    const char *home = mkdtemp(tmpl);
+    if (!home) return;
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const Settings settings = ParseArguments(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseScratchHome();
+
+    // The simulators are forked before the toolkit starts threads of its own, so that the
+    // children never inherit a lock held by one of them.
+    ChildSim unpaced, paced115200, paced19200;
+    if (!unpaced.start(false, kBaudIndex115200) || !paced115200.start(true, kBaudIndex115200) ||
+        !paced19200.start(true, kBaudIndex19200)) {
+        std::fprintf(stderr, "bench_cycle: cannot start the simulators\n");
+        return 1;
+    }
+    const double minimalRate = MinimalLoopRate(unpaced.path(), settings.seconds);
+
+    SetComPortDevice(kPort, paced115200.path());
+    int toolkitArgc = 1;
+    char name[] = "bench_cycle";
+    char *toolkitArgv[] = {name, nullptr};
+    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+        std::fprintf(stderr, "bench_cycle: start-up failed\n");
+        return 1;
+    }
+    if (settings.touch) {
+        TsdMode = 1;
+        DisplayPanel(TsdPanel);
+        DisplayPanel(TsdNumPanel);
+    }
+
+    std::printf("bench_cycle: the %s measurement cycle (requests 8/18, 36 bytes each way), "
+                "%.1f s per row\n",
+                settings.touch ? "touch-screen" : "main-panel", settings.seconds);
+    std::printf("simulators in child processes (CPU figures are this program's own), "
+                "turnaround 0\n\n");
+    std::printf("%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges", "seconds",
+                "exchanges/s", "line-limit", "line-ratio", "cpu-load", "cpu-us/ex");
+    PrintPaced("paced 115200", 115200.0, RunCycle(paced115200.path(), kBaudIndex115200, settings));
+    PrintPaced("paced 19200", 19200.0, RunCycle(paced19200.path(), kBaudIndex19200, settings));
+    const CycleFigures fast = RunCycle(unpaced.path(), kBaudIndex115200, settings);
+    std::printf("\n%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges", "seconds",
+                "exchanges/s", "minimal/s", "ratio", "cpu-load", "cpu-us/ex");
+    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", "unpaced",
+                fast.exchanges, fast.seconds, fast.rate(), minimalRate,
+                minimalRate > 0 ? fast.rate() / minimalRate : 0.0, 100.0 * fast.load(),
+                fast.exchanges ? fast.cpuSeconds * 1e6 / fast.exchanges : 0.0);
+    std::printf("\nline-ratio: exchanges/s over the line-rate limit (target >= 0.97); ratio: "
+                "over the minimal write-36/read-36 loop (target >= 0.5).\n");
+    ShutdownScope();
+    return 0;
+}
