@@ -186,7 +186,8 @@ int DisplayPanel(int panel) {
     tk::Panel *p = findPanel(panel);
     if (!p) return TK_ERR_BAD_PANEL;
     p->widget->show();
-    p->widget->raise();
+    if (!p->widget->isWindow() || QGuiApplication::platformName() != QLatin1String("offscreen"))
+        p->widget->raise(); // the offscreen platform has no stacking and only warns
     if (p->widget->isWindow()) p->widget->activateWindow();
     g_activePanel = panel;
     return 0;

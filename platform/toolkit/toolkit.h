@@ -29,7 +29,26 @@ enum {
 
 // Control callback: (panel, control, event, callback data, event data 1, event data 2) -> 0.
 // For mouse events eventData1/eventData2 are the y/x position inside the panel; for
-// EVENT_KEYPRESS eventData1 is the key code.
+// EVENT_KEYPRESS eventData1 is the key code (Qt::Key) and eventData2 the modifier bits.
+//
+// How operator input arrives:
+// - Left mouse-down on a control: EVENT_LEFT_CLICK at once (also on indicators), plus
+//   EVENT_LEFT_DOUBLE_CLICK on a double click. Right button: EVENT_RIGHT_CLICK, plus
+//   EVENT_RIGHT_DOUBLE_CLICK; the right button does nothing else on a control.
+// - Buttons commit on release over them or on keyboard activation; toggles, radio buttons
+//   and switches first change their value and give EVENT_VAL_CHANGED. Rings and numerics
+//   give EVENT_VAL_CHANGED and EVENT_COMMIT when the operator picked an item or finished a
+//   number (Enter, focus out, arrow step; Enter on an unchanged number commits alone);
+//   sliders give EVENT_VAL_CHANGED while dragged and EVENT_COMMIT on release.
+// - EVENT_VAL_CHANGED and EVENT_COMMIT come from the event loop, after the control's
+//   mouse-down callback has returned, so a commit callback may run for minutes and pump
+//   events; other callbacks then run nested inside it.
+// - Dimmed controls give no events. SetCtrlVal and the other setters never give events.
+// - Timer controls give EVENT_TIMER_TICK; a tick that falls due while the previous tick's
+//   callback still runs is dropped.
+// - Panel callbacks get EVENT_CLOSE (the window stays open; the application decides),
+//   EVENT_PANEL_SIZE after a size change of a shown panel, mouse events on the panel's own
+//   background and keys that reached the panel.
 using CtrlCallbackPtr = int (*)(int panel, int control, int event, void *callbackData,
                                 int eventData1, int eventData2);
 // Panel callback: (panel, event, callback data, event data 1, event data 2) -> 0.
@@ -184,14 +203,16 @@ int ProcessSystemEvents();
 int ProcessSystemEventsUntil(double deadline);
 
 // ---- panels ------------------------------------------------------------------------------
+// A panel with parent 0 is a window; a child panel lives inside its parent panel. Both stay
+// hidden until DisplayPanel. Returns a handle (never equal to a resource id) or TK_ERR_*.
 int LoadPanel(int parentPanel, const char *resourceFile, int panelResourceId);
 int DisplayPanel(int panel);
 int HidePanel(int panel);
-int DiscardPanel(int panel);
+int DiscardPanel(int panel); // also its child panels; inside a callback the widgets go later
 int SetActivePanel(int panel);
 int GetActivePanel();
 int SetPanelPos(int panel, int top, int left);
-int SetPanelSize(int panel, int height, int width);
+int SetPanelSize(int panel, int height, int width); // a maximised window is restored first
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char *value);
 int GetPanelAttribute(int panel, int attribute, int *value);
