@@ -215,8 +215,11 @@ int setInt(tk::Panel &p, tk::Control &c, int attribute, int value) {
         w->setEnabled(value == 0);
         return 0;
     case ATTR_VISIBLE:
-        if (c.kind != Kind::Timer) // a timer control is never seen
-            w->setVisible(value != 0);
+        if (c.kind == Kind::Timer) return 0; // a timer control is never seen
+        w->setVisible(value != 0);
+        // A text message that appears (a help note) goes on top of everything on its panel,
+        // child panels included, which would otherwise hide it.
+        if (value && c.kind == Kind::TextMsg) w->raise();
         return 0;
     case ATTR_LEFT:
     case ATTR_TOP:

@@ -222,6 +222,12 @@ TEST_F(ChildPanelTest, ChildIsHiddenUntilDisplayedAndPlacedInItsParent) {
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].panel, child);
     EXPECT_EQ(clicks[0].data1, 40 + 2);
+    // A help note made visible is not hidden behind the shown child panel.
+    SetCtrlAttribute(panel, TESTPANEL_TEXTStatus, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panel, TESTPANEL_TEXTStatus, ATTR_LEFT, 45);
+    SetCtrlAttribute(panel, TESTPANEL_TEXTStatus, ATTR_TOP, 35);
+    SetCtrlAttribute(panel, TESTPANEL_TEXTStatus, ATTR_VISIBLE, 1);
+    EXPECT_EQ(window->childAt(50, 40), widget(TESTPANEL_TEXTStatus));
     ASSERT_EQ(HidePanel(child), 0);
     EXPECT_FALSE(cw->isVisible());
     // Discarding the parent discards the child too.
