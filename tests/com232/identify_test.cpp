@@ -345,7 +345,11 @@ TEST_F(IdentifyTest, EachFamilyAndHeadSetsItsTextsChoicesAndScaling) {
         options.firmwareVersion = c.firmware;
         options.videoResolution = c.videoWord;
 
-        ASSERT_EQ(Connect(options), 1);
+        // The hardware information alone: the parameter display that follows a full
+        // connect recomputes the chart bounds from the measuring range.
+        StartSim(options);
+        ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+        ASSERT_EQ(ReadHardwareInfo(kPort), 1);
 
         for (int line = 0; line < 4; ++line)
             EXPECT_EQ(CalibLine(line), c.lines[line]) << "line " << line;
