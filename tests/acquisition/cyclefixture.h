@@ -96,9 +96,9 @@ class CycleTest : public shelltest::ShellTest {
         timers_.push_back(std::move(timer));
     }
 
-    // Clicks RUN on `panel` and returns once its cycle has ended. A cycle still running after
-    // 30 s is stopped, and the test fails.
-    void runCycle(int panel, int runButton) {
+    // Clicks RUN on `panel` and returns once its cycle has ended, with the seconds from the
+    // click until then. A cycle still running after 30 s is stopped, and the test fails.
+    double runCycle(int panel, int runButton) {
         bool forced = false;
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -108,9 +108,13 @@ class CycleTest : public shelltest::ShellTest {
         });
         watchdog.start(30000);
         click(panel, runButton);
-        // The commit runs the cycle nested inside this; it returns when the cycle has ended.
-        Pump(0.2);
+        // The commit is queued now; it runs the whole cycle nested inside this call.
+        const double start = Timer();
+        ProcessSystemEventsUntil(start + 0.05);
+        const double ended = Timer();
+        Pump(0.1); // what the cycle posted on its way out (STOP's commit)
         EXPECT_FALSE(forced) << "the cycle did not end by itself";
+        return ended - start;
     }
 
     // The status texts shown on `line`, in order.

@@ -92,8 +92,10 @@ TEST_F(MainCycleTest, KeyOnStopWhileAnAnswerIsOutstandingEndsTheCycleAtOnce) {
 TEST_F(MainCycleTest, NoAnswerToTheFirstRequestTimesOutAfterTheLinkTimeout) {
     startWithSensor();
     sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, hxsim::Forever);
-    runCycle(MainPanel, PANEL_BTNRun);
+    const double ran = runCycle(MainPanel, PANEL_BTNRun);
 
+    // The cycle ends on its first turn after the start exchange gave up, not at its own limit.
+    EXPECT_LT(ran, CycleTimeout - 0.5);
     EXPECT_EQ(commands(), (std::vector<std::uint16_t>{0, 8}));
     const double sent = shownAt(STATUS_MAIN, "Line Ok!");
     const double timedOut = shownAt(STATUS_MAIN, CycleTimeoutText);
