@@ -1,15 +1,20 @@
 // The request of one parameter frame, used by GET, by the identification at connect and by
-// TEACH.
+// TEACH; GET and SEND of the whole set with their memory choice.
 #include "paramtransfer.h"
 
 #include "com232.h"
+#include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
+#include "parampages.h"
 #include "serialport.h"
+#include "startup.h"
 #include "toolkit.h"
 #include "utility.h"
 
+#include <initializer_list>
 #include <span>
+#include <string>
 
 int ParameterMemory = 1;
 
@@ -86,4 +91,224 @@ void RequestParameterFrame(int memory, int frame) {
         if (fromSensor) readThresholdCurves();
         ShowParameterSet();
     }
+}
+
+// ---- GET and SEND ----------------------------------------------------------------------------
+
+std::string ParameterFilePath;
+
+namespace {
+
+TransferTouchLink g_touch;
+
+constexpr double kFramePause = 0.1;  // after each of the three frames of a GET or SEND
+constexpr double kDummyPause = 0.05; // after the dummy frame that wakes the line for a GET
+constexpr std::uint16_t kSendToRam = 1;
+constexpr std::uint16_t kSendToEeprom = 3;
+const char *const kSendProgress[] = {"Sending Para-Frame 0 ...", "Sending Para-Frame 1 ...",
+                                     "Line Ok!"};
+
+// The touch-screen recorder asks for samples by its timer; its requests must not slip in
+// between the frames of a transfer.
+void holdRecorderTimer() {
+    SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TIMER1interrupt, ATTR_ENABLED, 0);
+}
+
+void resumeRecorderTimer() {
+    if (g_touch.recorderArmed && *g_touch.recorderArmed == 1)
+        SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TIMER1interrupt, ATTR_ENABLED, 1);
+}
+
+// The file popup of GET and SEND, in the program directory. The chosen path is remembered.
+int chooseParameterFile(const char *title, int buttonKind, std::string *path) {
+    std::string dir;
+    GetProjectDir(&dir);
+    const int chosen = FileSelectPopup(dir.c_str(), ParameterFileDefaultName, ParameterFilePattern,
+                                       title, buttonKind, 0, 1, 1, 1, path);
+    if (chosen == VAL_EXISTING_FILE_SELECTED || chosen == VAL_NEW_FILE_SELECTED)
+        ParameterFilePath = *path;
+    return chosen;
+}
+
+void sendToFile() {
+    ReadParameterControls();
+    std::string path;
+    // The popup must accept a name that does not exist yet, so it is asked as a save dialog.
+    const int chosen = chooseParameterFile(SendFileTitle, VAL_SAVE_BUTTON, &path);
+    if (chosen != VAL_EXISTING_FILE_SELECTED && chosen != VAL_NEW_FILE_SELECTED) {
+        ShowStatus(STATUS_MAIN, ParamSaveCancelledText);
+        return;
+    }
+    if (chosen == VAL_EXISTING_FILE_SELECTED &&
+        ConfirmPopup(OverwriteQuestionTitle, OverwriteQuestion) != 1) {
+        ShowStatus(STATUS_MAIN, ParamNotOverwrittenText);
+        return;
+    }
+    ShowStatus(STATUS_MAIN, WriteParameterFile(path) ? ParamSavedText : ParamNotWrittenText);
+}
+
+// Writes one parameter frame; the sensor does not answer a SEND. Returns the bytes written.
+int writeParameterFrame(std::uint16_t command, int frame) {
+    CommandWord = command;
+    ArgumentWord = static_cast<std::uint16_t>(frame);
+    PackParameterFrame(frame, payload());
+    FlushInQ(ComPort);
+    FlushOutQ(ComPort);
+    FrameReceived = 0;
+    BuildTxFrame(command, ArgumentWord, FramePayload);
+    return WriteRequestBuffer();
+}
+
+void sendToSensor() {
+    const std::uint16_t command = ParameterMemory == 2 ? kSendToEeprom : kSendToRam;
+    ReadParameterControls();
+    for (int frame = 0; frame < 3; ++frame) {
+        const int written = writeParameterFrame(command, frame);
+        ProcessSystemEvents();
+        if (written == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
+        pumpEvents(kFramePause);
+    }
+}
+
+// 1 when the set was read from a file, 0 when the popup was cancelled or the file unreadable
+// (the status line says which).
+int readFromFile() {
+    std::string path;
+    const int chosen = chooseParameterFile(GetFileTitle, VAL_LOAD_BUTTON, &path);
+    if (chosen != VAL_EXISTING_FILE_SELECTED && chosen != VAL_NEW_FILE_SELECTED) {
+        ShowStatus(STATUS_MAIN, ParamReadCancelledText);
+        return 0;
+    }
+    if (!ReadParameterFile(path)) {
+        ShowStatus(STATUS_MAIN, ParamNotReadText);
+        return 0;
+    }
+    ShowStatus(STATUS_MAIN, ParamReadText);
+    return 1;
+}
+
+// Radio buttons of the memory choice on the main panel and the touch screen.
+void setRadios(std::initializer_list<int> mainRadios, std::initializer_list<int> tsdRadios,
+               int value) {
+    for (int radio : mainRadios)
+        SetCtrlVal(MainPanel, radio, value);
+    for (int radio : tsdRadios)
+        SetCtrlVal(TsdPanel, radio, value);
+}
+
+int frontRadio(int mainRadio, int tsdRadio) {
+    int value = 0;
+    if (TsdMode == 1)
+        GetCtrlVal(TsdPanel, tsdRadio, &value);
+    else
+        GetCtrlVal(MainPanel, mainRadio, &value);
+    return value;
+}
+
+void fallBackToRam() {
+    ParameterMemory = 1;
+    setRadios({PANEL_RBTRam}, {TSDPANEL_RBTRam}, 1);
+}
+
+} // namespace
+
+void ConnectTransferTouchPanel(const TransferTouchLink &link) {
+    g_touch = link;
+}
+
+void SendParameterSet() {
+    ShowStatus(STATUS_FRONT, TransmitText);
+    if (ParameterMemory == 3)
+        sendToFile();
+    else
+        sendToSensor();
+}
+
+void GetParameterSet() {
+    if (ParameterMemory == 3 && !readFromFile()) return;
+    for (int frame = 0; frame < 3; ++frame) {
+        RequestParameterFrame(ParameterMemory, frame);
+        pumpEvents(kFramePause);
+    }
+}
+
+int CC_RBTRam(int, int, int event, void *, int, int) {
+    if (event != EVENT_VAL_CHANGED) return 0;
+    const int on = frontRadio(PANEL_RBTRam, TSDPANEL_RBTRam);
+    fallBackToRam(); // RAM stays chosen also when its button was clicked off
+    if (on) setRadios({PANEL_RBTEeprom, PANEL_RBTFile}, {TSDPANEL_RBTEeprom}, 0);
+    return 0;
+}
+
+int CC_RBTEeprom(int, int, int event, void *, int, int) {
+    if (event != EVENT_VAL_CHANGED) return 0;
+    if (!frontRadio(PANEL_RBTEeprom, TSDPANEL_RBTEeprom)) {
+        fallBackToRam();
+        return 0;
+    }
+    ParameterMemory = 2;
+    setRadios({PANEL_RBTEeprom}, {TSDPANEL_RBTEeprom}, 1);
+    setRadios({PANEL_RBTRam, PANEL_RBTFile}, {TSDPANEL_RBTRam}, 0);
+    return 0;
+}
+
+// The touch screen has no file choice; its radios keep showing RAM or EEPROM meanwhile.
+int CC_RBTFile(int, int, int event, void *, int, int) {
+    if (event != EVENT_VAL_CHANGED) return 0;
+    int on = 0;
+    GetCtrlVal(MainPanel, PANEL_RBTFile, &on);
+    if (!on) {
+        ParameterMemory = 1;
+        SetCtrlVal(MainPanel, PANEL_RBTRam, 1);
+        return 0;
+    }
+    ParameterMemory = 3;
+    setRadios({PANEL_RBTEeprom, PANEL_RBTRam}, {}, 0);
+    return 0;
+}
+
+int CC_BTNSend(int panel, int, int event, void *, int, int) {
+    switch (event) {
+    case EVENT_LEFT_CLICK:
+        if (g_touch.dimDigitEditors) g_touch.dimDigitEditors(1);
+        holdRecorderTimer();
+        break;
+    case EVENT_COMMIT:
+        SendParameterSet();
+        resumeRecorderTimer();
+        break;
+    case EVENT_RIGHT_CLICK:
+        if (panel == MainPanel)
+            ToggleHelpText(MainPanel, PANEL_TEXTHelp, MainPanel, PANEL_BTNSend, TransferHelpGap,
+                           TransferHelpRise, SendHelpText);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CC_BTNGet(int panel, int, int event, void *, int, int) {
+    switch (event) {
+    case EVENT_LEFT_CLICK:
+        StopFlag = 1; // a running cycle ends before the set is replaced under it
+        holdRecorderTimer();
+        if (ParameterMemory != 3) {
+            SendDummyFrame(ComPort);
+            pumpEvents(kDummyPause);
+        }
+        break;
+    case EVENT_COMMIT:
+        GetParameterSet();
+        resumeRecorderTimer();
+        break;
+    case EVENT_RIGHT_CLICK:
+        if (panel == MainPanel)
+            ToggleHelpText(MainPanel, PANEL_TEXTHelp, MainPanel, PANEL_BTNGet, TransferHelpGap,
+                           TransferHelpRise, GetHelpText);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
