@@ -1,6 +1,12 @@
 // The history strip charts: bounds, trace set-up, the scrolling history and what the strip
 // chart received, and the zoom and graph-type callbacks.
 #include "drawfixture.h"
+#include "internal.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+#include <QWidget>
 
 #include <cstring>
 #include <limits>
@@ -296,6 +302,29 @@ TEST_F(HistoryChart, PixelChartSwitchesBothZoomTogglesOffButKeepsZoomState) {
         EXPECT_EQ(Zooms().tsd, c.zoomAfter);
         EXPECT_EQ(ZoomState, 1);
     }
+}
+
+// The forms wire both controls of both front ends to the callbacks: an operator's click goes
+// all the way to ZoomState and the other front end's toggle.
+TEST_F(HistoryChart, OperatorClicksReachTheCallbacksThroughTheForms) {
+    const auto pump = [] {
+        for (int i = 0; i < 5; ++i)
+            ProcessSystemEvents();
+    };
+    TsdMode = 0;
+    QTest::mouseClick(static_cast<QAbstractButton *>(tkControlWidget(MainPanel, PANEL_TOGGBTNZoom)),
+                      Qt::LeftButton);
+    pump();
+    EXPECT_EQ(ZoomState, 1);
+    EXPECT_EQ(Zooms().tsd, 1);
+
+    TsdMode = 1;
+    static_cast<QComboBox *>(tkControlWidget(TsdGraphPanel, TSDGRAPHPANEL_RINGgtype))
+        ->setCurrentIndex(0);
+    pump();
+    EXPECT_EQ(Zooms().main, 0);
+    EXPECT_EQ(Zooms().tsd, 0);
+    EXPECT_EQ(ZoomState, 1);
 }
 
 } // namespace
