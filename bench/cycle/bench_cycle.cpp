@@ -10,10 +10,11 @@
 // unpaced, compared with a minimal loop that writes a 36-byte request and reads the 36-byte
 // answer over the same pseudo-terminal with nothing else in between.
 //
-//   bench_cycle [--seconds S] [--touch]
+//   bench_cycle [--seconds S] [--touch] [--hidden] [--only 115200|19200|unpaced|draw]
 #include "acquisition.h"
 #include "com232.h"
 #include "connect.h"
+#include "gui.h"
 #include "panels.h"
 #include "sensorsim.h"
 #include "serialport.h"
@@ -45,6 +46,9 @@ constexpr double kBitsPerExchange = 2.0 * FrameBytes * 10.0; // 8N1: 10 bits per
 struct Settings {
     double seconds = 5.0;
     bool touch = false;
+    bool hidden = false; // panels hidden: nothing paints, what is left is the link and the loop
+    std::string only;    // run just this row: "115200", "19200", "unpaced" or "draw"
+    bool wants(const char *row) const { return only.empty() || only == row; }
 };
 
 double CpuSeconds() {
@@ -208,11 +212,57 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
     return f;
 }
 
-void PrintPaced(const char *mode, double baud, const CycleFigures &f) {
+// ---- the drawing alone ------------------------------------------------------------------------
+
+// What the cycle does with one answer besides the link: decode, history chart, bar graphs and
+// the spinner text. `pump` also lets the toolkit paint after every answer, as the cycle's wait
+// does; without it the routines only record and the panels paint once at the end.
+struct DrawFigures {
+    int answers = 0;
+    double seconds = 0.0, cpuSeconds = 0.0;
+    double usPerAnswer() const { return answers ? cpuSeconds * 1e6 / answers : 0.0; }
+};
+
+DrawFigures DrawAnswers(double seconds, bool pump) {
+    DrawFigures f;
+    const double cpu0 = CpuSeconds();
+    const double t0 = Timer();
+    std::uint16_t command = 8;
+    while (Timer() - t0 < seconds) {
+        // A moving edge, so that every answer changes what is shown.
+        const std::uint16_t pixel = static_cast<std::uint16_t>(1000 + (f.answers % 2000));
+        for (int w = 0; w < PayloadWords; ++w)
+            FramePayload[w] = static_cast<std::uint16_t>(pixel + w);
+        DecodeMeasurement(command);
+        PlotHistoryChart();
+        PlotVideoBarGraph();
+        ShowStatus(STATUS_MAIN, f.answers % 2 ? "Reqest RS232-data -->" : "Reqest RS232-data <--");
+        command = command == 8 ? 18 : 8;
+        ++f.answers;
+        if (pump) ProcessSystemEventsUntil(Timer());
+    }
+    ProcessSystemEventsUntil(Timer() + 0.05);
+    f.seconds = Timer() - t0;
+    f.cpuSeconds = CpuSeconds() - cpu0;
+    return f;
+}
+
+void PrintDraw(const char *mode, const DrawFigures &f) {
+    std::printf("%-22s  %9d  %12.1f  %12.1f\n", mode, f.answers,
+                f.seconds > 0 ? f.answers / f.seconds : 0.0, f.usPerAnswer());
+}
+
+// The program's cycle beside the minimal loop on the same paced line: the minimal loop shows
+// what the simulator's pacing and the machine allow at the moment.
+void PacedRow(const char *mode, double baud, const std::string &path, int baudIndex,
+              const Settings &settings) {
+    CloseCom(ComPort);
+    const double minimalRate = MinimalLoopRate(path, settings.seconds);
+    const CycleFigures f = RunCycle(path, baudIndex, settings);
     const double limit = baud / kBitsPerExchange;
-    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", mode, f.exchanges,
-                f.seconds, f.rate(), limit, f.rate() / limit, 100.0 * f.load(),
-                f.exchanges ? f.cpuSeconds * 1e6 / f.exchanges : 0.0);
+    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f  %10.3f\n", mode,
+                f.exchanges, f.seconds, f.rate(), limit, f.rate() / limit, 100.0 * f.load(),
+                f.exchanges ? f.cpuSeconds * 1e6 / f.exchanges : 0.0, minimalRate / limit);
 }
 
 Settings ParseArguments(int argc, char **argv) {
@@ -223,8 +273,13 @@ Settings ParseArguments(int argc, char **argv) {
             s.seconds = std::max(0.5, std::atof(argv[++i]));
         } else if (a == "--touch") {
             s.touch = true;
+        } else if (a == "--hidden") {
+            s.hidden = true;
+        } else if (a == "--only" && i + 1 < argc) {
+            s.only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch]\n");
+            std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch] [--hidden] [--only "
+                                 "115200|19200|unpaced|draw]\n");
             std::exit(a == "--help" ? 0 : 2);
         }
     }
@@ -256,8 +311,6 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench_cycle: cannot start the simulators\n");
         return 1;
     }
-    const double minimalRate = MinimalLoopRate(unpaced.path(), settings.seconds);
-
     SetComPortDevice(kPort, paced115200.path());
     int toolkitArgc = 1;
     char name[] = "bench_cycle";
@@ -271,25 +324,40 @@ int main(int argc, char **argv) {
         DisplayPanel(TsdPanel);
         DisplayPanel(TsdNumPanel);
     }
+    if (settings.hidden) HidePanel(MainPanel);
 
     std::printf("bench_cycle: the %s measurement cycle (requests 8/18, 36 bytes each way), "
-                "%.1f s per row\n",
-                settings.touch ? "touch-screen" : "main-panel", settings.seconds);
+                "%.1f s per row%s\n",
+                settings.touch ? "touch-screen" : "main-panel", settings.seconds,
+                settings.hidden ? ", panels hidden (no painting)" : "");
     std::printf("simulators in child processes (CPU figures are this program's own), "
                 "turnaround 0\n\n");
-    std::printf("%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges", "seconds",
-                "exchanges/s", "line-limit", "line-ratio", "cpu-load", "cpu-us/ex");
-    PrintPaced("paced 115200", 115200.0, RunCycle(paced115200.path(), kBaudIndex115200, settings));
-    PrintPaced("paced 19200", 19200.0, RunCycle(paced19200.path(), kBaudIndex19200, settings));
-    const CycleFigures fast = RunCycle(unpaced.path(), kBaudIndex115200, settings);
-    std::printf("\n%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges", "seconds",
-                "exchanges/s", "minimal/s", "ratio", "cpu-load", "cpu-us/ex");
-    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", "unpaced",
-                fast.exchanges, fast.seconds, fast.rate(), minimalRate,
-                minimalRate > 0 ? fast.rate() / minimalRate : 0.0, 100.0 * fast.load(),
-                fast.exchanges ? fast.cpuSeconds * 1e6 / fast.exchanges : 0.0);
-    std::printf("\nline-ratio: exchanges/s over the line-rate limit (target >= 0.97); ratio: "
-                "over the minimal write-36/read-36 loop (target >= 0.5).\n");
+    std::printf("%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s  %10s\n", "mode", "exchanges",
+                "seconds", "exchanges/s", "line-limit", "line-ratio", "cpu-load", "cpu-us/ex",
+                "min-ratio");
+    if (settings.wants("115200"))
+        PacedRow("paced 115200", 115200.0, paced115200.path(), kBaudIndex115200, settings);
+    if (settings.wants("19200"))
+        PacedRow("paced 19200", 19200.0, paced19200.path(), kBaudIndex19200, settings);
+    if (settings.wants("unpaced")) {
+        const double minimalRate = MinimalLoopRate(unpaced.path(), settings.seconds);
+        const CycleFigures fast = RunCycle(unpaced.path(), kBaudIndex115200, settings);
+        std::printf("\n%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges",
+                    "seconds", "exchanges/s", "minimal/s", "ratio", "cpu-load", "cpu-us/ex");
+        std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", "unpaced",
+                    fast.exchanges, fast.seconds, fast.rate(), minimalRate,
+                    minimalRate > 0 ? fast.rate() / minimalRate : 0.0, 100.0 * fast.load(),
+                    fast.exchanges ? fast.cpuSeconds * 1e6 / fast.exchanges : 0.0);
+    }
+    if (settings.wants("draw")) {
+        std::printf("\n%-22s  %9s  %12s  %12s\n", "drawing alone", "answers", "answers/s",
+                    "cpu-us/answer");
+        PrintDraw("record only", DrawAnswers(std::min(2.0, settings.seconds), false));
+        PrintDraw("record + paint each", DrawAnswers(std::min(2.0, settings.seconds), true));
+    }
+    std::printf("\nline-ratio: exchanges/s over the line-rate limit (target >= 0.97); min-ratio: "
+                "the minimal loop's on the same line; ratio: over the minimal write-36/read-36 "
+                "loop (target >= 0.5).\n");
     ShutdownScope();
     return 0;
 }
