@@ -10,9 +10,11 @@ build="${BUILD_DIR:-$root/build-run}"
 mode="${1:-default}"
 out="$(realpath -m "${2:-$root/screenshot-$mode.png}")"
 
-if ! command -v import >/dev/null; then
+# ImageMagick takes the picture; openbox is a window manager, without which a virtual
+# screen cannot maximise a window.
+if ! command -v import >/dev/null || ! command -v openbox >/dev/null; then
     sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get install -y -q --no-install-recommends imagemagick
+    $sudo apt-get install -y -q --no-install-recommends imagemagick openbox
 fi
 
 work="$(mktemp -d)"
@@ -30,6 +32,7 @@ case "$mode" in
 esac > "$XDG_CONFIG_HOME/hx-ms-scope/HX-MS-Scope.ini"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
+    openbox >/dev/null 2>&1 & sleep 1
     '$build/shell/hx-ms-scope' & app=\$!
     sleep \${SHOT_DELAY:-5}
     import -window root '$out'

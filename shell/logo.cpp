@@ -37,7 +37,8 @@ int ShowInfoText(int, int background, int textColor, const char *text, int left,
     if (id < 0) return id;
     SetCtrlAttribute(MainPanel, id, ATTR_TEXT_BGCOLOR, background);
     SetCtrlAttribute(MainPanel, id, ATTR_TEXT_COLOR, textColor);
-    SetCtrlAttribute(MainPanel, id, ATTR_TEXT_POINT_SIZE, pointSize);
+    // The branding sizes are character heights in pixels; the toolkit counts points.
+    SetCtrlAttribute(MainPanel, id, ATTR_TEXT_POINT_SIZE, pointSize > 1 ? pointSize * 3 / 4 : 1);
     SetCtrlAttribute(MainPanel, id, ATTR_TOOLTIP_TEXT, BuildDateText);
     SetCtrlVal(MainPanel, id, text);
     return id;
