@@ -20,6 +20,9 @@
 // 1 while the VIDEO button has been pressed and no STOP followed (start value 0).
 extern std::int32_t VideoArmed;
 
+// Start values of the acquisition state (StopFlag 1, VideoArmed 0); start-up calls it.
+void ResetAcquisitionState();
+
 // A request without an answer for this long ends a running cycle. The first request of a run
 // has the link's own, shorter time-out (StartMeasurementExchange).
 inline constexpr double CycleTimeout = 2.0 * LinkTimeout;

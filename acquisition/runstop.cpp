@@ -63,6 +63,11 @@ void restoreTouchPanel() {
 
 } // namespace
 
+void ResetAcquisitionState() {
+    StopFlag = 1;
+    VideoArmed = 0;
+}
+
 int CC_BTNRun(int panel, int control, int event, void *, int, int) {
     switch (event) {
     case EVENT_LEFT_CLICK:
