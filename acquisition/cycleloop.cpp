@@ -26,6 +26,10 @@ const std::string &spinnerText(int index) {
 
 } // namespace
 
+void FlushAfterAnswer() {
+    if (ResponseCode <= 0) FlushBothQueues();
+}
+
 std::uint16_t NextMeasurementCommand(std::uint16_t command) {
     return command == MeasurementRequest ? AlternateMeasurementRequest : MeasurementRequest;
 }

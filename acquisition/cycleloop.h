@@ -18,6 +18,10 @@ std::uint16_t NextMeasurementCommand(std::uint16_t command);
 
 // Drops queued input and unsent output, so that stale bytes never start a frame.
 void FlushBothQueues();
+// The flush after a decoded answer. When the next request follows in the same turn
+// (ResponseCode > 0) its own flush comes right after this one and nothing can run in between,
+// so the port is flushed once, not twice, between an answer and the next request.
+void FlushAfterAnswer();
 
 // Builds `command` with argument 0 and the 15 words of `payload`, clears ResponseCode, stamps
 // the send time and writes the 36 bytes. A short write is not looked at: the missing answer

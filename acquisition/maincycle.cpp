@@ -32,7 +32,7 @@ void drawAnswer(const acq::CycleRun &run) {
     PlotHistoryChart();
     PlotVideoBarGraph();
     FrameReceived = 0;
-    acq::FlushBothQueues();
+    acq::FlushAfterAnswer();
 }
 
 // The next request carries the PARA0 record as it stands now, so that a parameter changed on

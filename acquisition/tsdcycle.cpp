@@ -94,7 +94,7 @@ void takeAnswer(const acq::CycleRun &run) {
         g_touch.onRecorderSample();
     }
     FrameReceived = 0;
-    acq::FlushBothQueues();
+    acq::FlushAfterAnswer();
 }
 
 // The recorder's sample request takes the place of one measurement request; the alternation
