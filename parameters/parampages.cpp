@@ -163,7 +163,17 @@ void widenMmInputs() {
     }
 }
 
+// The big displays of the touch-screen numeric view show the same values; the digit editors
+// step them from there.
+const PanelCtrl kTsdNumDisplays[] = {{&TsdNumPanel, TSDNUMPANEL_NDISPmmTolPlus},
+                                     {&TsdNumPanel, TSDNUMPANEL_NDISPmmTolMinus},
+                                     {&TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint}};
+
 void writeTsdNumDisplays() {
+    for (const PanelCtrl &display : kTsdNumDisplays) {
+        SetCtrlAttribute(*display.panel, display.control, ATTR_MAX_VALUE, kMaxFieldMm);
+        SetCtrlAttribute(*display.panel, display.control, ATTR_MIN_VALUE, kMinSignedFieldMm);
+    }
     SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmTolPlus, UmFieldToMm(Set.PARA0.umUpperTolerance));
     SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmTolMinus, UmFieldToMm(Set.PARA0.umLowerTolerance));
     SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, UmFieldToMm(Set.PARA0.umSetpoint));
