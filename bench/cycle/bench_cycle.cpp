@@ -10,7 +10,8 @@
 // unpaced, compared with a minimal loop that writes a 36-byte request and reads the 36-byte
 // answer over the same pseudo-terminal with nothing else in between.
 //
-//   bench_cycle [--seconds S] [--touch] [--hidden] [--only 115200|19200|unpaced|draw]
+//   bench_cycle [--seconds S] [--touch] [--hidden] [--wake-per-frame] [--only
+//   115200|19200|unpaced|draw]
 #include "acquisition.h"
 #include "com232.h"
 #include "connect.h"
@@ -47,9 +48,20 @@ struct Settings {
     double seconds = 5.0;
     bool touch = false;
     bool hidden = false; // panels hidden: nothing paints, what is left is the link and the loop
-    std::string only;    // run just this row: "115200", "19200", "unpaced" or "draw"
+    // Diagnostic: the line wakes the program once per 36-byte frame instead of once per chunk
+    // of bytes (termios VMIN 36 set behind the serial layer's back), to show what the serial
+    // layer would save by waking only when a whole frame is there.
+    bool wakePerFrame = false;
+    std::string only; // run just this row: "115200", "19200", "unpaced" or "draw"
     bool wants(const char *row) const { return only.empty() || only == row; }
 };
+
+// Times this process went to sleep and was woken again (voluntary context switches).
+long Sleeps() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_nvcsw;
+}
 
 double CpuSeconds() {
     rusage ru{};
@@ -157,6 +169,7 @@ struct CycleFigures {
     int exchanges = 0; // answers taken between the first and the last counted request
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    long sleeps = 0;
     double rate() const { return seconds > 0 ? exchanges / seconds : 0.0; }
     double load() const { return seconds > 0 ? cpuSeconds / seconds : 0.0; }
 };
@@ -168,6 +181,7 @@ struct Window {
     int requests = 0;
     double firstTime = 0.0, lastTime = 0.0;
     double firstCpu = 0.0, lastCpu = 0.0;
+    long firstSleeps = 0, lastSleeps = 0;
 } g_window;
 
 void CountingStatusLine(int line, const char *text) {
@@ -178,13 +192,29 @@ void CountingStatusLine(int line, const char *text) {
     if (g_window.requests == 0) {
         g_window.firstTime = now;
         g_window.firstCpu = CpuSeconds();
+        g_window.firstSleeps = Sleeps();
     }
     ++g_window.requests;
     g_window.lastTime = now;
     if (now - g_window.firstTime >= g_window.length) {
         g_window.lastCpu = CpuSeconds();
+        g_window.lastSleeps = Sleeps();
         StopFlag = 1; // the cycle ends at its next turn
     }
+}
+
+// termios settings belong to the terminal, not to one descriptor: a second descriptor changes
+// them for the program's too. Needs the right to open a terminal held with TIOCEXCL (root).
+void WakeOncePerFrame(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    if (fd < 0 || tcgetattr(fd, &tio) != 0) {
+        std::fprintf(stderr, "bench_cycle: --wake-per-frame: cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    tio.c_cc[VMIN] = FrameBytes;
+    tcsetattr(fd, TCSANOW, &tio);
+    close(fd);
 }
 
 CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &settings) {
@@ -194,6 +224,7 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
         std::fprintf(stderr, "bench_cycle: cannot open %s\n", path.c_str());
         std::exit(1);
     }
+    if (settings.wakePerFrame) WakeOncePerFrame(path);
     g_window = Window{};
     g_window.length = settings.seconds;
     SetStatusDisplay(CountingStatusLine);
@@ -209,6 +240,7 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
     f.exchanges = std::max(0, g_window.requests - 1);
     f.seconds = g_window.lastTime - g_window.firstTime;
     f.cpuSeconds = g_window.lastCpu - g_window.firstCpu;
+    f.sleeps = g_window.lastSleeps - g_window.firstSleeps;
     return f;
 }
 
@@ -252,17 +284,30 @@ void PrintDraw(const char *mode, const DrawFigures &f) {
                 f.seconds > 0 ? f.answers / f.seconds : 0.0, f.usPerAnswer());
 }
 
-// The program's cycle beside the minimal loop on the same paced line: the minimal loop shows
-// what the simulator's pacing and the machine allow at the moment.
+// One row: the program's cycle against `reference` exchanges per second (the line-rate limit,
+// or the minimal loop's rate unpaced), and the minimal loop's own share of that reference.
+void PrintRow(const char *mode, const CycleFigures &f, double reference, double minimalShare) {
+    const double perExchange = f.exchanges ? 1.0 / f.exchanges : 0.0;
+    std::printf("%-12s  %9d  %11.1f  %11.1f  %7.3f  %11.3f  %8.1f%%  %9.0f  %8.1f\n", mode,
+                f.exchanges, f.rate(), reference, reference > 0 ? f.rate() / reference : 0.0,
+                minimalShare, 100.0 * f.load(), f.cpuSeconds * 1e6 * perExchange,
+                static_cast<double>(f.sleeps) * perExchange);
+}
+
+// The minimal loop runs first on the same line: it shows what the simulator's pacing and the
+// machine allow at the moment.
 void PacedRow(const char *mode, double baud, const std::string &path, int baudIndex,
               const Settings &settings) {
     CloseCom(ComPort);
-    const double minimalRate = MinimalLoopRate(path, settings.seconds);
-    const CycleFigures f = RunCycle(path, baudIndex, settings);
     const double limit = baud / kBitsPerExchange;
-    std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f  %10.3f\n", mode,
-                f.exchanges, f.seconds, f.rate(), limit, f.rate() / limit, 100.0 * f.load(),
-                f.exchanges ? f.cpuSeconds * 1e6 / f.exchanges : 0.0, minimalRate / limit);
+    const double minimalRate = MinimalLoopRate(path, settings.seconds);
+    PrintRow(mode, RunCycle(path, baudIndex, settings), limit, minimalRate / limit);
+}
+
+void UnpacedRow(const std::string &path, const Settings &settings) {
+    CloseCom(ComPort);
+    const double minimalRate = MinimalLoopRate(path, settings.seconds);
+    PrintRow("unpaced", RunCycle(path, kBaudIndex115200, settings), minimalRate, 1.0);
 }
 
 Settings ParseArguments(int argc, char **argv) {
@@ -275,11 +320,15 @@ Settings ParseArguments(int argc, char **argv) {
             s.touch = true;
         } else if (a == "--hidden") {
             s.hidden = true;
+        } else if (a == "--wake-per-frame") {
+            s.wakePerFrame = true;
         } else if (a == "--only" && i + 1 < argc) {
             s.only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch] [--hidden] [--only "
-                                 "115200|19200|unpaced|draw]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_cycle [--seconds S] [--touch] [--hidden] [--wake-per-frame] [--only "
+                "115200|19200|unpaced|draw]\n");
             std::exit(a == "--help" ? 0 : 2);
         }
     }
@@ -330,34 +379,30 @@ int main(int argc, char **argv) {
                 "%.1f s per row%s\n",
                 settings.touch ? "touch-screen" : "main-panel", settings.seconds,
                 settings.hidden ? ", panels hidden (no painting)" : "");
+    if (settings.wakePerFrame)
+        std::printf("diagnostic: the line wakes the program once per frame (VMIN 36)\n");
     std::printf("simulators in child processes (CPU figures are this program's own), "
                 "turnaround 0\n\n");
-    std::printf("%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s  %10s\n", "mode", "exchanges",
-                "seconds", "exchanges/s", "line-limit", "line-ratio", "cpu-load", "cpu-us/ex",
-                "min-ratio");
+    std::printf("%-12s  %9s  %11s  %11s  %7s  %11s  %9s  %9s  %8s\n", "mode", "exchanges",
+                "exchanges/s", "reference/s", "ratio", "min-ratio", "cpu-load", "cpu-us/ex",
+                "sleeps/ex");
     if (settings.wants("115200"))
         PacedRow("paced 115200", 115200.0, paced115200.path(), kBaudIndex115200, settings);
     if (settings.wants("19200"))
         PacedRow("paced 19200", 19200.0, paced19200.path(), kBaudIndex19200, settings);
-    if (settings.wants("unpaced")) {
-        const double minimalRate = MinimalLoopRate(unpaced.path(), settings.seconds);
-        const CycleFigures fast = RunCycle(unpaced.path(), kBaudIndex115200, settings);
-        std::printf("\n%-14s  %9s  %7s  %11s  %11s  %10s  %10s  %9s\n", "mode", "exchanges",
-                    "seconds", "exchanges/s", "minimal/s", "ratio", "cpu-load", "cpu-us/ex");
-        std::printf("%-14s  %9d  %7.2f  %11.1f  %11.1f  %10.3f  %9.1f%%  %9.0f\n", "unpaced",
-                    fast.exchanges, fast.seconds, fast.rate(), minimalRate,
-                    minimalRate > 0 ? fast.rate() / minimalRate : 0.0, 100.0 * fast.load(),
-                    fast.exchanges ? fast.cpuSeconds * 1e6 / fast.exchanges : 0.0);
-    }
+    if (settings.wants("unpaced")) UnpacedRow(unpaced.path(), settings);
     if (settings.wants("draw")) {
         std::printf("\n%-22s  %9s  %12s  %12s\n", "drawing alone", "answers", "answers/s",
                     "cpu-us/answer");
         PrintDraw("record only", DrawAnswers(std::min(2.0, settings.seconds), false));
         PrintDraw("record + paint each", DrawAnswers(std::min(2.0, settings.seconds), true));
     }
-    std::printf("\nline-ratio: exchanges/s over the line-rate limit (target >= 0.97); min-ratio: "
-                "the minimal loop's on the same line; ratio: over the minimal write-36/read-36 "
-                "loop (target >= 0.5).\n");
+    std::printf(
+        "\nreference/s: the line-rate limit (paced; 72 bytes of 10 bits per exchange) or the "
+        "minimal\nwrite-36/read-36 loop on the same line (unpaced). ratio: exchanges/s over "
+        "it (targets: paced\n>= 0.97, unpaced >= 0.5). min-ratio: the minimal loop's own ratio "
+        "on that line. sleeps/ex:\ntimes the program went to sleep per exchange (voluntary "
+        "context switches).\n");
     ShutdownScope();
     return 0;
 }
