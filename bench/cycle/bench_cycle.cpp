@@ -8,10 +8,12 @@
 // Rows: paced at 115200 and at 19200 baud (every byte takes its bit time; the simulator's
 // turnaround is 0), compared with the line-rate limit of 72 bytes of 10 bits per exchange; and
 // unpaced, compared with a minimal loop that writes a 36-byte request and reads the 36-byte
-// answer over the same pseudo-terminal with nothing else in between.
+// answer over the same pseudo-terminal with nothing else in between. A last table times the
+// drawing alone, without the link. --hidden hides the panels (nothing paints), --touch runs the
+// touch-screen cycle.
 //
-//   bench_cycle [--seconds S] [--touch] [--hidden] [--wake-per-frame] [--only
-//   115200|19200|unpaced|draw]
+//   bench_cycle [--seconds S] [--touch] [--hidden]
+//               [--only 115200|19200|unpaced|draw]
 #include "acquisition.h"
 #include "com232.h"
 #include "connect.h"
@@ -48,11 +50,7 @@ struct Settings {
     double seconds = 5.0;
     bool touch = false;
     bool hidden = false; // panels hidden: nothing paints, what is left is the link and the loop
-    // Diagnostic: the line wakes the program once per 36-byte frame instead of once per chunk
-    // of bytes (termios VMIN 36 set behind the serial layer's back), to show what the serial
-    // layer would save by waking only when a whole frame is there.
-    bool wakePerFrame = false;
-    std::string only; // run just this row: "115200", "19200", "unpaced" or "draw"
+    std::string only;    // run just this row: "115200", "19200", "unpaced" or "draw"
     bool wants(const char *row) const { return only.empty() || only == row; }
 };
 
@@ -203,20 +201,6 @@ void CountingStatusLine(int line, const char *text) {
     }
 }
 
-// termios settings belong to the terminal, not to one descriptor: a second descriptor changes
-// them for the program's too. Needs the right to open a terminal held with TIOCEXCL (root).
-void WakeOncePerFrame(const std::string &path) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios tio{};
-    if (fd < 0 || tcgetattr(fd, &tio) != 0) {
-        std::fprintf(stderr, "bench_cycle: --wake-per-frame: cannot open %s\n", path.c_str());
-        std::exit(1);
-    }
-    tio.c_cc[VMIN] = FrameBytes;
-    tcsetattr(fd, TCSANOW, &tio);
-    close(fd);
-}
-
 CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &settings) {
     CloseCom(ComPort);
     SetComPortDevice(kPort, path);
@@ -224,7 +208,6 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
         std::fprintf(stderr, "bench_cycle: cannot open %s\n", path.c_str());
         std::exit(1);
     }
-    if (settings.wakePerFrame) WakeOncePerFrame(path);
     g_window = Window{};
     g_window.length = settings.seconds;
     SetStatusDisplay(CountingStatusLine);
@@ -233,6 +216,15 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
     const int stop = settings.touch ? TSDPANEL_BTNStop : PANEL_BTNStop;
     CC_BTNRun(panel, run, EVENT_LEFT_CLICK, nullptr, 0, 0);
     CC_BTNRun(panel, run, EVENT_COMMIT, nullptr, 0, 0);
+    if (g_window.lastCpu == 0.0) {
+        // The cycle ended before its time was up (a time-out): count what it did.
+        g_window.lastCpu = CpuSeconds();
+        g_window.lastSleeps = Sleeps();
+        std::string status;
+        GetCtrlVal(settings.touch ? TsdPanel : MainPanel,
+                   settings.touch ? TSDPANEL_TSDTEXTStatus : PANEL_TEXTStatus, &status);
+        std::printf("(the next row's cycle ended early: \"%s\")\n", status.c_str());
+    }
     CC_BTNStop(panel, stop, EVENT_COMMIT, nullptr, 0, 0);
     InstallStatusLines();
 
@@ -255,12 +247,19 @@ struct DrawFigures {
     double usPerAnswer() const { return answers ? cpuSeconds * 1e6 / answers : 0.0; }
 };
 
-DrawFigures DrawAnswers(double seconds, bool pump) {
+// `perSecond` > 0 spaces the answers as a line would (the panels then paint at the pace the
+// cycle sees); 0 draws them back to back.
+DrawFigures DrawAnswers(double seconds, bool pump, double perSecond = 0.0) {
     DrawFigures f;
     const double cpu0 = CpuSeconds();
     const double t0 = Timer();
     std::uint16_t command = 8;
     while (Timer() - t0 < seconds) {
+        if (perSecond > 0) {
+            const double due = t0 + f.answers / perSecond;
+            while (Timer() < due)
+                ProcessSystemEventsUntil(due);
+        }
         // A moving edge, so that every answer changes what is shown.
         const std::uint16_t pixel = static_cast<std::uint16_t>(1000 + (f.answers % 2000));
         for (int w = 0; w < PayloadWords; ++w)
@@ -320,15 +319,12 @@ Settings ParseArguments(int argc, char **argv) {
             s.touch = true;
         } else if (a == "--hidden") {
             s.hidden = true;
-        } else if (a == "--wake-per-frame") {
-            s.wakePerFrame = true;
+
         } else if (a == "--only" && i + 1 < argc) {
             s.only = argv[++i];
         } else {
-            std::fprintf(
-                stderr,
-                "usage: bench_cycle [--seconds S] [--touch] [--hidden] [--wake-per-frame] [--only "
-                "115200|19200|unpaced|draw]\n");
+            std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch] [--hidden] [--only "
+                                 "115200|19200|unpaced|draw]\n");
             std::exit(a == "--help" ? 0 : 2);
         }
     }
@@ -379,8 +375,6 @@ int main(int argc, char **argv) {
                 "%.1f s per row%s\n",
                 settings.touch ? "touch-screen" : "main-panel", settings.seconds,
                 settings.hidden ? ", panels hidden (no painting)" : "");
-    if (settings.wakePerFrame)
-        std::printf("diagnostic: the line wakes the program once per frame (VMIN 36)\n");
     std::printf("simulators in child processes (CPU figures are this program's own), "
                 "turnaround 0\n\n");
     std::printf("%-12s  %9s  %11s  %11s  %7s  %11s  %9s  %9s  %8s\n", "mode", "exchanges",
@@ -396,6 +390,7 @@ int main(int argc, char **argv) {
                     "cpu-us/answer");
         PrintDraw("record only", DrawAnswers(std::min(2.0, settings.seconds), false));
         PrintDraw("record + paint each", DrawAnswers(std::min(2.0, settings.seconds), true));
+        PrintDraw("at 160/s, painting", DrawAnswers(std::min(4.0, settings.seconds), true, 160.0));
     }
     std::printf(
         "\nreference/s: the line-rate limit (paced; 72 bytes of 10 bits per exchange) or the "
