@@ -242,6 +242,10 @@ int setInt(tk::Panel &p, tk::Control &c, int attribute, int value) {
         setFontPart(c, attribute, value);
         return 0;
     case ATTR_PRECISION:
+        if (auto *t = dynamic_cast<TkDoubleSpinBox *>(w)) {
+            t->setShownDecimals(value);
+            return 0;
+        }
         if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
             const QSignalBlocker block(d);
             d->setDecimals(value);
@@ -297,7 +301,9 @@ int getInt(tk::Panel &p, const tk::Control &c, int attribute, int *value) {
         *value = w->font().pointSize();
         return 0;
     case ATTR_PRECISION:
-        if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        if (auto *t = dynamic_cast<TkDoubleSpinBox *>(w))
+            *value = t->shownDecimals();
+        else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
             *value = d->decimals();
         else if (qobject_cast<QSpinBox *>(w))
             *value = 0;

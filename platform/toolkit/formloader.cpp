@@ -2,6 +2,7 @@
 // strip charts, timers, switches) are made here, so that Designer forms only need their
 // class names.
 #include "formloader.h"
+#include "widgets.h"
 
 #include "core.h"
 #include "internal.h"
@@ -41,7 +42,13 @@ QWidget *loadForm(const QString &uiPath, QWidget *parent) {
     QFile file(uiPath);
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     static TkFormLoader *loader = new TkFormLoader; // plugin scan once, not per panel
-    return loader->load(&file, parent);
+    QWidget *form = loader->load(&file, parent);
+    if (form) {
+        // The forms give numeric displays their shown precision as "decimals".
+        for (TkDoubleSpinBox *spin : form->findChildren<TkDoubleSpinBox *>())
+            spin->adoptFormDecimals();
+    }
+    return form;
 }
 
 } // namespace tk

@@ -62,11 +62,34 @@ void TkSwitch::paintEvent(QPaintEvent *) {
     }
 }
 
+void TkDoubleSpinBox::setShownDecimals(int decimals) {
+    const QSignalBlocker block(this);
+    shown_ = std::max(0, decimals);
+    if (shown_ > this->decimals()) setDecimals(shown_);
+    setSuffix(suffix()); // re-formats the text; the value stays as it is
+}
+
+void TkDoubleSpinBox::adoptFormDecimals() {
+    const QSignalBlocker block(this);
+    shown_ = decimals();
+    const double v = value();
+    setDecimals(std::max(StoredDecimals, shown_));
+    setValue(v);
+    setSuffix(suffix());
+}
+
+QString TkDoubleSpinBox::textFromValue(double value) const {
+    QString text = locale().toString(value, 'f', shown_);
+    if (!isGroupSeparatorShown()) text.remove(locale().groupSeparator());
+    return text;
+}
+
 namespace tk {
 
 QWidget *createCustomWidget(const QString &className, QWidget *parent) {
     if (className == QLatin1String("TkTimer")) return new TkTimer(parent);
     if (className == QLatin1String("TkSwitch")) return new TkSwitch(parent);
+    if (className == QLatin1String("QDoubleSpinBox")) return new TkDoubleSpinBox(parent);
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
-// Small widgets of our own that forms name by class: the timer control and the binary switch.
+// Small widgets of our own: the timer control, the binary switch, and the numeric input whose
+// precision only formats what it shows.
 #pragma once
 
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,4 +39,23 @@ class TkSwitch : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent *) override;
+};
+
+// A double numeric control. The classic precision attribute is a display format: the control
+// keeps the value it was given, whatever number of decimals it shows. QDoubleSpinBox rounds
+// its value to its decimals, so this one keeps many decimals inside and shows `shown` of them;
+// a value read back is the value that was set (a 2-decimal display must not turn 12.345 mm
+// into 12.35 mm on the way back to the sensor).
+class TkDoubleSpinBox : public QDoubleSpinBox {
+  public:
+    static constexpr int StoredDecimals = 6;
+    explicit TkDoubleSpinBox(QWidget *parent = nullptr) : QDoubleSpinBox(parent) {}
+    int shownDecimals() const { return shown_; }
+    void setShownDecimals(int decimals);
+    // Takes the decimals the form gave as the shown precision and widens the stored one.
+    void adoptFormDecimals();
+    QString textFromValue(double value) const override;
+
+  private:
+    int shown_ = 2;
 };

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -278,3 +279,23 @@ TEST_F(ChildPanelTest, MaximisedStateAndRestoringSize) {
 }
 
 } // namespace
+
+// The precision formats the shown text only: a value read back is the value that was set, so
+// a display with fewer decimals never rounds what goes back to the sensor.
+TEST_F(AttributeTest, PrecisionFormatsTheTextButKeepsTheValue) {
+    int precision = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, TESTPANEL_NUMValue, ATTR_PRECISION, &precision), 0);
+    EXPECT_EQ(precision, 3); // from the form
+    SetCtrlAttribute(panel, TESTPANEL_NUMValue, ATTR_PRECISION, 2);
+    SetCtrlVal(panel, TESTPANEL_NUMValue, 12.345);
+    double value = 0;
+    GetCtrlVal(panel, TESTPANEL_NUMValue, &value);
+    EXPECT_DOUBLE_EQ(value, 12.345);
+    auto *spin = qobject_cast<QAbstractSpinBox *>(widget(TESTPANEL_NUMValue));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->text(), QStringLiteral("12.35"));
+    SetCtrlAttribute(panel, TESTPANEL_NUMValue, ATTR_PRECISION, 1);
+    EXPECT_EQ(spin->text(), QStringLiteral("12.3"));
+    GetCtrlVal(panel, TESTPANEL_NUMValue, &value);
+    EXPECT_DOUBLE_EQ(value, 12.345);
+}
