@@ -16,7 +16,12 @@
 
 class QLabel;
 
+class QApplication;
+
 namespace tk {
+
+// Holds every window to one repaint per screen frame (paintthrottle.cpp).
+void installPaintThrottle(QApplication *app);
 
 // What a control is, decided from its widget class when the panel loads.
 enum class Kind {

@@ -89,6 +89,7 @@ int InitToolkit(int *argc, char **argv) {
         app = new QApplication(*useArgc, useArgv);
     }
     applyLook(app);
+    tk::installPaintThrottle(app);
     return 0;
 }
 
