@@ -2,6 +2,7 @@
 // panel and the dimming of the command buttons.
 #include "startup.h"
 
+#include "acquisition.h"
 #include "com232.h"
 #include "connect.h"
 #include "identify.h"
@@ -62,6 +63,7 @@ void initialiseState() {
     BaudIndex = 1;
     SavedBaudIndex = 1;
     ParameterMemory = 1;
+    ResetAcquisitionState();
 }
 
 // The bar graphs start empty with cursor 1 at the left and cursor 2 hidden.
