@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace hxtest {
@@ -147,6 +148,10 @@ TEST(SimLine, BaudChangeIsAcknowledgedAtTheOldRate) {
     EXPECT_EQ(wordAt(ack, 1), 190);
     EXPECT_EQ(wordAt(ack, 2), 4);
     EXPECT_GE(took, std::chrono::microseconds(72 * 10 * 1000000 / 9600));
+    // The simulator switches once the acknowledge's last byte is out; on a loaded machine the
+    // reader may see that byte before the simulator's thread gets on.
+    for (int i = 0; i < 100 && s.sim.baudIndex() != 4; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(s.sim.baudIndex(), 4);
     EXPECT_EQ(s.peer->exchange(5).size(), 36u);
 
