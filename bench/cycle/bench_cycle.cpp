@@ -15,6 +15,7 @@
 //   bench_cycle [--seconds S] [--touch] [--hidden]
 //               [--only 115200|19200|unpaced|draw]
 #include "acquisition.h"
+#include "childsim.h"
 #include "com232.h"
 #include "connect.h"
 #include "gui.h"
@@ -61,66 +62,14 @@ long Sleeps() {
     return ru.ru_nvcsw;
 }
 
-double CpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru); // this process only: the simulators are children
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+// The cycle's simulator: family 1, no turnaround, so that the line alone sets the pace.
+hxsim::Options SimOptions(bool paced, int baudIndex) {
+    hxsim::Options options = hxsim::optionsForFamily(1);
+    options.baudIndex = baudIndex;
+    options.paced = paced;
+    options.turnaroundMs = 0.0;
+    return options;
 }
-
-// A simulator in a child process; the child serves until its control pipe closes.
-class ChildSim {
-  public:
-    bool start(bool paced, int baudIndex) {
-        int pathPipe[2], controlPipe[2];
-        if (pipe(pathPipe) != 0 || pipe(controlPipe) != 0) return false;
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            close(pathPipe[0]);
-            close(controlPipe[1]);
-            serve(paced, baudIndex, pathPipe[1], controlPipe[0]);
-        }
-        close(pathPipe[1]);
-        close(controlPipe[0]);
-        control_ = controlPipe[1];
-        char buf[256] = {};
-        ssize_t n = read(pathPipe[0], buf, sizeof buf - 1);
-        close(pathPipe[0]);
-        if (n <= 1) return false;
-        path_.assign(buf, static_cast<size_t>(n));
-        while (!path_.empty() && path_.back() == '\n')
-            path_.pop_back();
-        return true;
-    }
-    ~ChildSim() {
-        if (control_ >= 0) close(control_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    const std::string &path() const { return path_; }
-
-  private:
-    [[noreturn]] static void serve(bool paced, int baudIndex, int pathFd, int controlFd) {
-        hxsim::Options options = hxsim::optionsForFamily(1);
-        options.baudIndex = baudIndex;
-        options.paced = paced;
-        options.turnaroundMs = 0.0;
-        hxsim::SensorSim sim(options);
-        if (sim.start() != 1) _exit(1);
-        std::string line = sim.slavePath() + "\n";
-        if (write(pathFd, line.data(), line.size()) < 0) _exit(1);
-        close(pathFd);
-        char c;
-        while (read(controlFd, &c, 1) > 0) {
-        }
-        sim.stop();
-        _exit(0);
-    }
-
-    pid_t pid_ = -1;
-    int control_ = -1;
-    std::string path_;
-};
 
 // ---- the minimal loop ------------------------------------------------------------------------
 
@@ -189,13 +138,13 @@ void CountingStatusLine(int line, const char *text) {
     const double now = Timer();
     if (g_window.requests == 0) {
         g_window.firstTime = now;
-        g_window.firstCpu = CpuSeconds();
+        g_window.firstCpu = bench::CpuSeconds();
         g_window.firstSleeps = Sleeps();
     }
     ++g_window.requests;
     g_window.lastTime = now;
     if (now - g_window.firstTime >= g_window.length) {
-        g_window.lastCpu = CpuSeconds();
+        g_window.lastCpu = bench::CpuSeconds();
         g_window.lastSleeps = Sleeps();
         StopFlag = 1; // the cycle ends at its next turn
     }
@@ -218,7 +167,7 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
     CC_BTNRun(panel, run, EVENT_COMMIT, nullptr, 0, 0);
     if (g_window.lastCpu == 0.0) {
         // The cycle ended before its time was up (a time-out): count what it did.
-        g_window.lastCpu = CpuSeconds();
+        g_window.lastCpu = bench::CpuSeconds();
         g_window.lastSleeps = Sleeps();
         std::string status;
         GetCtrlVal(settings.touch ? TsdPanel : MainPanel,
@@ -251,7 +200,7 @@ struct DrawFigures {
 // cycle sees); 0 draws them back to back.
 DrawFigures DrawAnswers(double seconds, bool pump, double perSecond = 0.0) {
     DrawFigures f;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = bench::CpuSeconds();
     const double t0 = Timer();
     std::uint16_t command = 8;
     while (Timer() - t0 < seconds) {
@@ -274,7 +223,7 @@ DrawFigures DrawAnswers(double seconds, bool pump, double perSecond = 0.0) {
     }
     ProcessSystemEventsUntil(Timer() + 0.05);
     f.seconds = Timer() - t0;
-    f.cpuSeconds = CpuSeconds() - cpu0;
+    f.cpuSeconds = bench::CpuSeconds() - cpu0;
     return f;
 }
 
@@ -350,9 +299,10 @@ int main(int argc, char **argv) {
 
     // The simulators are forked before the toolkit starts threads of its own, so that the
     // children never inherit a lock held by one of them.
-    ChildSim unpaced, paced115200, paced19200;
-    if (!unpaced.start(false, kBaudIndex115200) || !paced115200.start(true, kBaudIndex115200) ||
-        !paced19200.start(true, kBaudIndex19200)) {
+    bench::ChildSim unpaced, paced115200, paced19200;
+    if (!unpaced.start(SimOptions(false, kBaudIndex115200)) ||
+        !paced115200.start(SimOptions(true, kBaudIndex115200)) ||
+        !paced19200.start(SimOptions(true, kBaudIndex19200))) {
         std::fprintf(stderr, "bench_cycle: cannot start the simulators\n");
         return 1;
     }

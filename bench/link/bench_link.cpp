@@ -6,6 +6,7 @@
 // byte takes its bit time; shows how close we come to the line-rate limit).
 //
 //   bench_link [--exchanges N] [--turnaround-ms MS]
+#include "childsim.h"
 #include "com232.h"
 #include "sensorsim.h"
 #include "serialport.h"
@@ -43,68 +44,15 @@ struct Figures {
     double latencyMaxMs = 0.0;
 };
 
-double CpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru); // this process only: the simulator is a child
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+hxsim::Options SimOptions(bool paced, double turnaroundMs) {
+    hxsim::Options options;
+    options.baudIndex = kBaudIndex115200;
+    options.paced = paced;
+    options.turnaroundMs = turnaroundMs;
+    return options;
 }
 
-// A simulator in a child process; the child serves until its control pipe closes.
-class ChildSim {
-  public:
-    bool start(bool paced, double turnaroundMs) {
-        int pathPipe[2], controlPipe[2];
-        if (pipe(pathPipe) != 0 || pipe(controlPipe) != 0) return false;
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            close(pathPipe[0]);
-            close(controlPipe[1]);
-            serve(paced, turnaroundMs, pathPipe[1], controlPipe[0]);
-        }
-        close(pathPipe[1]);
-        close(controlPipe[0]);
-        control_ = controlPipe[1];
-        char buf[256] = {};
-        ssize_t n = read(pathPipe[0], buf, sizeof buf - 1);
-        close(pathPipe[0]);
-        if (n <= 1) return false;
-        path_.assign(buf, static_cast<size_t>(n));
-        while (!path_.empty() && path_.back() == '\n')
-            path_.pop_back();
-        return true;
-    }
-    ~ChildSim() {
-        if (control_ >= 0) close(control_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    const std::string &path() const { return path_; }
-
-  private:
-    [[noreturn]] static void serve(bool paced, double turnaroundMs, int pathFd, int controlFd) {
-        hxsim::Options options;
-        options.baudIndex = kBaudIndex115200;
-        options.paced = paced;
-        options.turnaroundMs = turnaroundMs;
-        hxsim::SensorSim sim(options);
-        if (sim.start() != 1) _exit(1);
-        std::string line = sim.slavePath() + "\n";
-        if (write(pathFd, line.data(), line.size()) < 0) _exit(1);
-        close(pathFd);
-        char c;
-        while (read(controlFd, &c, 1) > 0) {
-        }
-        sim.stop();
-        _exit(0);
-    }
-
-    pid_t pid_ = -1;
-    int control_ = -1;
-    std::string path_;
-};
-
-Figures Run(const Settings &settings, const ChildSim &child) {
+Figures Run(const Settings &settings, const bench::ChildSim &child) {
     Figures f;
     SetComPortDevice(kPort, child.path());
     ComPort = kPort;
@@ -125,7 +73,7 @@ Figures Run(const Settings &settings, const ChildSim &child) {
     request.statusLines = 0;
 
     AcknowledgedExchange(request); // warm-up: first notifier set-up, page faults
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = bench::CpuSeconds();
     const double t0 = Timer();
     for (int i = 0; i < settings.exchanges; ++i) {
         const double start = Timer();
@@ -134,7 +82,7 @@ Figures Run(const Settings &settings, const ChildSim &child) {
         ++f.done;
     }
     f.seconds = Timer() - t0;
-    f.cpuSeconds = CpuSeconds() - cpu0;
+    f.cpuSeconds = bench::CpuSeconds() - cpu0;
     CloseCom(kPort);
     SetComPortDevice(kPort, "");
     return f;
@@ -182,8 +130,9 @@ int main(int argc, char **argv) {
 
     // Both simulators are forked before the toolkit starts threads of its own, so that the
     // children never inherit a lock held by one of them.
-    ChildSim unpaced, paced;
-    if (!unpaced.start(false, settings.turnaroundMs) || !paced.start(true, settings.turnaroundMs)) {
+    bench::ChildSim unpaced, paced;
+    if (!unpaced.start(SimOptions(false, settings.turnaroundMs)) ||
+        !paced.start(SimOptions(true, settings.turnaroundMs))) {
         std::fprintf(stderr, "bench_link: cannot start the simulator\n");
         return 1;
     }
