@@ -8,7 +8,7 @@
 
 #include <vector>
 
-struct ResourceSpec {
+struct ResourceSet {
     QString cname;    // C name of the resource: file names and Register<cname>()
     QString fileName; // the name the application passes to LoadPanel
     QString outDir;
@@ -17,7 +17,7 @@ struct ResourceSpec {
 };
 
 // Checks the rules that span forms (unique panel names). Appends messages to `errors`.
-bool checkResource(const ResourceSpec &spec, QStringList *errors);
-// Writes <cname>.h, <cname>.cpp and <cname>.qrc into spec.outDir; a file whose content did
+bool checkResource(const ResourceSet &res, QStringList *errors);
+// Writes <cname>.h, <cname>.cpp and <cname>.qrc into res.outDir; a file whose content did
 // not change is left alone so that nothing downstream rebuilds. Returns false on I/O errors.
-bool emitResource(const ResourceSpec &spec, QStringList *errors);
+bool emitResource(const ResourceSet &res, QStringList *errors);

@@ -20,24 +20,24 @@ int usage() {
     return 2;
 }
 
-bool parseArgs(const QStringList &args, ResourceSpec *spec, QStringList *forms) {
+bool parseArgs(const QStringList &args, ResourceSet *res, QStringList *forms) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--name") && hasValue)
-            spec->cname = args.at(++i);
+            res->cname = args.at(++i);
         else if (a == QLatin1String("--file-name") && hasValue)
-            spec->fileName = args.at(++i);
+            res->fileName = args.at(++i);
         else if (a == QLatin1String("--out") && hasValue)
-            spec->outDir = args.at(++i);
+            res->outDir = args.at(++i);
         else if (a == QLatin1String("--image") && hasValue)
-            spec->images.append(QFileInfo(args.at(++i)).absoluteFilePath());
+            res->images.append(QFileInfo(args.at(++i)).absoluteFilePath());
         else if (a.startsWith(QLatin1String("--")))
             return false;
         else
             forms->append(QFileInfo(a).absoluteFilePath());
     }
-    return !spec->cname.isEmpty() && !spec->fileName.isEmpty() && !spec->outDir.isEmpty() &&
+    return !res->cname.isEmpty() && !res->fileName.isEmpty() && !res->outDir.isEmpty() &&
            !forms->isEmpty();
 }
 
@@ -45,18 +45,18 @@ bool parseArgs(const QStringList &args, ResourceSpec *spec, QStringList *forms) 
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    ResourceSpec spec;
+    ResourceSet res;
     QStringList forms;
-    if (!parseArgs(QCoreApplication::arguments(), &spec, &forms)) return usage();
+    if (!parseArgs(QCoreApplication::arguments(), &res, &forms)) return usage();
 
     QStringList errors;
     for (const QString &form : forms) {
         FormPanel panel;
         scanForm(form, &panel, &errors);
-        spec.panels.push_back(panel);
+        res.panels.push_back(panel);
     }
-    checkResource(spec, &errors);
-    if (errors.isEmpty()) emitResource(spec, &errors);
+    checkResource(res, &errors);
+    if (errors.isEmpty()) emitResource(res, &errors);
     for (const QString &e : errors)
         std::fprintf(stderr, "hx_uigen: %s\n", qPrintable(e));
     return errors.isEmpty() ? 0 : 1;
