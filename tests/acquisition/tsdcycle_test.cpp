@@ -153,7 +153,9 @@ TEST_F(TsdCycleTest, RecorderSampleRequestTakesThePlaceOfOneMeasurementRequest) 
     link.recorderAppendRequest = &append;
     link.onRecorderSample = countSample;
     ConnectTouchPanel(link);
-    whenRequests(3, [&] { append = 1; });
+    // Asked for before RUN: on a fast line the whole run can pass between two timer ticks, so
+    // a request for a sample made from a timer might only arrive after STOP.
+    append = 1;
     whenRequests(8, [&] { click(TsdPanel, TSDPANEL_BTNStop); });
     runCycle(TsdPanel, TSDPANEL_BTNRun);
 
