@@ -125,37 +125,24 @@ int setGeometryPart(tk::Panel &p, tk::Control &c, int attribute, int value) {
     }
 }
 
+// Increment, minimum or maximum of a numeric control.
+template <typename Spin, typename Value> int applyRange(Spin *spin, int attribute, Value value) {
+    if (attribute == ATTR_INCR_VALUE)
+        spin->setSingleStep(value);
+    else if (attribute == ATTR_MIN_VALUE)
+        spin->setMinimum(value);
+    else
+        spin->setMaximum(value);
+    return 0;
+}
+
 int setRange(tk::Control &c, int attribute, double value) {
     QWidget *w = c.widget;
     const QSignalBlocker block(w); // a clamped value is no operator change
-    if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
-        if (attribute == ATTR_INCR_VALUE)
-            d->setSingleStep(value);
-        else if (attribute == ATTR_MIN_VALUE)
-            d->setMinimum(value);
-        else
-            d->setMaximum(value);
-        return 0;
-    }
+    if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) return applyRange(d, attribute, value);
     const int v = static_cast<int>(std::lround(value));
-    if (auto *s = qobject_cast<QSpinBox *>(w)) {
-        if (attribute == ATTR_INCR_VALUE)
-            s->setSingleStep(v);
-        else if (attribute == ATTR_MIN_VALUE)
-            s->setMinimum(v);
-        else
-            s->setMaximum(v);
-        return 0;
-    }
-    if (auto *s = qobject_cast<QAbstractSlider *>(w)) {
-        if (attribute == ATTR_INCR_VALUE)
-            s->setSingleStep(v);
-        else if (attribute == ATTR_MIN_VALUE)
-            s->setMinimum(v);
-        else
-            s->setMaximum(v);
-        return 0;
-    }
+    if (auto *s = qobject_cast<QSpinBox *>(w)) return applyRange(s, attribute, v);
+    if (auto *s = qobject_cast<QAbstractSlider *>(w)) return applyRange(s, attribute, v);
     return TK_ERR_BAD_ATTRIBUTE;
 }
 
