@@ -7,6 +7,7 @@
 #include "toolkit.h"
 #include "utility.h"
 
+#include <cstring>
 #include <string>
 
 namespace acq {
@@ -25,6 +26,16 @@ const std::string &spinnerText(int index) {
 }
 
 } // namespace
+
+int BeginCycle(CycleRun &run) {
+    StopFlag = 0;
+    FrameReceived = 0;
+    ResponseCode = 0;
+    run.command = MeasurementRequest;
+    run.sendTime = Timer();
+    std::memset(FramePayload, 0, sizeof FramePayload);
+    return StartMeasurementExchange(MeasurementRequest);
+}
 
 void FlushAfterAnswer() {
     if (ResponseCode <= 0) FlushBothQueues();

@@ -23,6 +23,13 @@ void FlushBothQueues();
 // so the port is flushed once, not twice, between an answer and the next request.
 void FlushAfterAnswer();
 
+// The start shared by both cycles: the cycle runs (StopFlag 0), no answer is pending, and the
+// first request 8 goes out with zero data words — not with what the last answer left in the
+// payload, which the electronics would take for a PARA0 record. Returns what
+// StartMeasurementExchange returned; on its time-out StopFlag is 1 already and the loop ends on
+// its first turn.
+int BeginCycle(CycleRun &run);
+
 // Builds `command` with argument 0 and the 15 words of `payload`, clears ResponseCode, stamps
 // the send time and writes the 36 bytes. A short write is not looked at: the missing answer
 // ends the cycle by time-out.

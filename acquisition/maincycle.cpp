@@ -9,8 +9,6 @@
 #include "toolkit.h"
 #include "utility.h"
 
-#include <cstring>
-
 namespace {
 
 // The history chart and the bar graphs take the place of the video graphs; RUN, VIDEO and the
@@ -48,17 +46,9 @@ void sendNextRequest(acq::CycleRun &run) {
 
 void RunMeasurementCycle() {
     prepareMainPanel();
-    StopFlag = 0;
-    FrameReceived = 0;
-    ResponseCode = 0;
     acq::CycleRun run;
-    run.command = MeasurementRequest;
-    run.sendTime = Timer();
-    // The first request carries no parameters: zero words leave the electronics' PARA0 alone.
     // RUN's mouse-down has zeroed the payload already, a commit from the keyboard has not.
-    std::memset(FramePayload, 0, sizeof FramePayload);
-    // On its time-out this has set StopFlag = 1 already, and the loop ends on its first turn.
-    StartMeasurementExchange(MeasurementRequest);
+    acq::BeginCycle(run);
 
     for (;;) {
         if (FrameReceived == 1) drawAnswer(run);

@@ -9,8 +9,6 @@
 #include "toolkit.h"
 #include "utility.h"
 
-#include <cstring>
-
 namespace {
 
 TouchPanelLink g_touch;
@@ -127,17 +125,9 @@ void ConnectTouchPanel(const TouchPanelLink &link) {
 
 void PushTSD_RUN() {
     prepareTouchPanel();
-    StopFlag = 0;
     LinkTimedOut = 0;
-    FrameReceived = 0;
-    ResponseCode = 0;
     acq::CycleRun run;
-    run.command = MeasurementRequest;
-    run.sendTime = Timer();
-    // The first request, too, goes out with zero words, not with what the last answer left in
-    // the payload (the electronics would take that for a PARA0 record).
-    std::memset(FramePayload, 0, sizeof FramePayload);
-    StartMeasurementExchange(MeasurementRequest);
+    acq::BeginCycle(run);
 
     for (;;) {
         if (FrameReceived == 1) takeAnswer(run);
