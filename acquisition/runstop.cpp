@@ -3,7 +3,7 @@
 
 #include "com232.h"
 #include "panels.h"
-#include "startup.h"
+#include "frontend.h"
 #include "toolkit.h"
 
 std::int32_t VideoArmed = 0;

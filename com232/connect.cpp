@@ -11,7 +11,7 @@
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "serialport.h"
-#include "startup.h"
+#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 

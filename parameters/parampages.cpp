@@ -7,7 +7,7 @@
 #include "panels.h"
 #include "parameterset.h"
 #include "sensoridentity.h"
-#include "startup.h"
+#include "frontend.h"
 #include "toolkit.h"
 
 #include <cmath>

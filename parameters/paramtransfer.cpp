@@ -8,7 +8,7 @@
 #include "parameterset.h"
 #include "parampages.h"
 #include "serialport.h"
-#include "startup.h"
+#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 

@@ -5,6 +5,7 @@
 #include "acquisition.h"
 #include "com232.h"
 #include "connect.h"
+#include "frontend.h"
 #include "identify.h"
 #include "logo.h"
 #include "panels.h"
@@ -139,36 +140,6 @@ int pageToggle(int control, int event) {
 void InstallStatusLines() {
     SetStatusDisplay(showStatusLine);
     SetFrontEndQuery(touchScreenInFront);
-}
-
-void SetCommandButtonsDimmed(int dimmed) {
-    const int flag = dimmed > 1 ? 1 : dimmed;
-    for (int control :
-         {PANEL_BTNSend, PANEL_BTNGet, PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach})
-        SetCtrlAttribute(MainPanel, control, ATTR_DIMMED, flag);
-    for (int control : {TSDPANEL_BTNRun, TSDPANEL_BTNVideo, TSDPANEL_BTNSend, TSDPANEL_BTNGet,
-                        TSDPANEL_ButtonTeach})
-        SetCtrlAttribute(TsdPanel, control, ATTR_DIMMED, flag);
-}
-
-void ToggleHelpText(int helpPanel, int helpText, int ctrlPanel, int control, int gap, int rise,
-                    const char *text) {
-    int top = 0, left = 0, height = 0, width = 0;
-    GetCtrlBoundingRect(ctrlPanel, control, &top, &left, &height, &width);
-    // A control on a page sits inside its page; the help message lives on the page's parent.
-    if (ctrlPanel != helpPanel) {
-        int pageTop = 0, pageLeft = 0;
-        GetPanelAttribute(ctrlPanel, ATTR_PANEL_TOP, &pageTop);
-        GetPanelAttribute(ctrlPanel, ATTR_PANEL_LEFT, &pageLeft);
-        top += pageTop;
-        left += pageLeft;
-    }
-    int visible = 0;
-    GetCtrlAttribute(helpPanel, helpText, ATTR_VISIBLE, &visible);
-    SetCtrlAttribute(helpPanel, helpText, ATTR_LEFT, left + width + gap);
-    SetCtrlAttribute(helpPanel, helpText, ATTR_TOP, top - rise);
-    SetCtrlAttribute(helpPanel, helpText, ATTR_VISIBLE, visible ? 0 : 1);
-    SetCtrlVal(helpPanel, helpText, text);
 }
 
 int StartScope(int *argc, char **argv) {

@@ -22,12 +22,3 @@ void DiscardAllPanels();
 // Connects the link's status texts to the status lines of the panels and tells the link which
 // front end is in use.
 void InstallStatusLines();
-
-// Dims (1; values above 1 count as 1) or undims (0) the command buttons of both front ends.
-void SetCommandButtonsDimmed(int dimmed);
-
-// Right-click help: moves the help message `helpText` of `helpPanel` beside `control` of
-// `ctrlPanel` (left = control left + width + gap, top = control top - rise, in the coordinates
-// of the help message's panel), toggles the message's visibility and sets its text.
-void ToggleHelpText(int helpPanel, int helpText, int ctrlPanel, int control, int gap, int rise,
-                    const char *text);

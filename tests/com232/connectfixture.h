@@ -12,6 +12,7 @@
 #include "parameterset.h"
 #include "sensorsim.h"
 #include "serialport.h"
+#include "frontend.h"
 #include "startup.h"
 #include "toolkit.h"
 #include "utility.h"

@@ -5,6 +5,7 @@
 #include "panels.h"
 #include "sensorsim.h"
 #include "serialport.h"
+#include "frontend.h"
 #include "startup.h"
 #include "toolkit.h"
 #include "utility.h"
