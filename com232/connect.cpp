@@ -6,12 +6,12 @@
 #include "connect.h"
 
 #include "com232.h"
+#include "frontend.h"
 #include "identify.h"
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "serialport.h"
-#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -366,6 +366,10 @@ int ChangeSensorBaudRate() {
         FlushInQ(ComPort);
         FlushOutQ(ComPort);
         closePort(ComPort);
+        // The sensor speaks the new rate from now on: there is no old rate to go back to, so
+        // DISCARD keeps this port at this rate.
+        SavedComPort = ComPort;
+        SavedBaudIndex = BaudIndex;
         const int opened = openPortAt(ComPort, BaudIndex);
         if (opened >= 0) {
             for (const ConnectPopup *popup : kBothPopups)
@@ -391,6 +395,16 @@ void OpenConnectPopupsAfterFailure() {
     SetCommandButtonsDimmed(1);
 }
 
+void OpenConnectPopup(int touchScreen) {
+    const ConnectPopup &popup = touchScreen == 1 ? kTsdPopup : kMainPopup;
+    SavedComPort = shownPort(popup);
+    SavedBaudIndex = shownBaudIndex(popup);
+    dimAccept(popup, 1);
+    SetCtrlAttribute(*popup.panel, popup.discard, ATTR_DIMMED, 0);
+    ShowComPortDevice(SavedComPort);
+    DisplayPanel(*popup.panel);
+}
+
 // ---- control callbacks ------------------------------------------------------------------------
 
 int CC_TOGGBTNConnect(int panel, int control, int event, void *, int, int) {
@@ -402,13 +416,7 @@ int CC_TOGGBTNConnect(int panel, int control, int event, void *, int, int) {
         int wasOn = 0;
         GetCtrlVal(panel, control, &wasOn);
         SetCtrlVal(panel, control, 1); // the toggle only opens; ACCEPT or DISCARD closes
-        if (!wasOn) break;
-        SavedComPort = shownPort(kMainPopup);
-        SavedBaudIndex = shownBaudIndex(kMainPopup);
-        dimAccept(kMainPopup, 1);
-        SetCtrlAttribute(ConnectPanel, kMainPopup.discard, ATTR_DIMMED, 0);
-        ShowComPortDevice(SavedComPort);
-        DisplayPanel(ConnectPanel);
+        if (wasOn) OpenConnectPopup(0);
         break;
     }
     case EVENT_RIGHT_CLICK:

@@ -38,6 +38,11 @@ int ChangeSensorBaudRate();
 // command buttons of both front ends are dimmed until a connection is accepted.
 void OpenConnectPopupsAfterFailure();
 
+// Opens one CONNECT popup (the touch-screen one when `touchScreen` is 1): DISCARD will return
+// to the port and rate it shows now, ACCEPT waits for a good TRY TO CONNECT. The caller sets
+// the popup's toggle.
+void OpenConnectPopup(int touchScreen);
+
 // Shows beside the port number of both popups which device port number `port` opens.
 void ShowComPortDevice(std::uint16_t port);
 

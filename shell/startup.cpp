@@ -88,7 +88,7 @@ void showFrontEnd(int connectResult) {
     DisplayPanel(TsdNumPanel);
     if (connectResult < 0) {
         SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Connect, 1);
-        DisplayPanel(TsdConnectPanel);
+        OpenConnectPopup(1);
     }
     SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Num, 1);
     SetActivePanel(TsdPanel);
@@ -144,6 +144,7 @@ void InstallStatusLines() {
 
 int StartScope(int *argc, char **argv) {
     if (InitToolkit(argc, argv) < 0) return -1;
+    CloseWindowsOnTermination();
     if (LoadAllPanels() < 0) return -1;
     GetProjectDir(&ProgramDir);
     InstallStatusLines();

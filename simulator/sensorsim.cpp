@@ -57,7 +57,7 @@ SensorSim::~SensorSim() {
 int SensorSim::start() {
     if (running()) return 1;
     PtyPair pair;
-    const int opened = openPtyPair(pair);
+    const int opened = openPtyPair(pair, baudRateOfIndex(baudIndex_.load()));
     if (opened < 0) return opened;
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -178,6 +178,13 @@ void SensorSim::readLine(LoopState &state) {
     std::uint8_t buffer[4096];
     for (;;) {
         const ssize_t n = read(masterFd_, buffer, sizeof buffer);
+        if (n > 0 && !lineSpeedMatches()) {
+            // A UART at another rate sees framing errors, not our bytes: nothing of them
+            // reaches the sensor.
+            std::lock_guard lock(logMutex_);
+            counters_.wrongSpeedBytes += static_cast<std::uint64_t>(n);
+            continue;
+        }
         if (n > 0) {
             state.framer.feed(buffer, static_cast<std::size_t>(n), Clock::now(), state.rx,
                               state.pending);
@@ -190,6 +197,11 @@ void SensorSim::readLine(LoopState &state) {
     std::lock_guard lock(logMutex_);
     counters_.droppedBytes = state.framer.droppedBytes();
     counters_.staleFrames = state.framer.staleFrames();
+}
+
+bool SensorSim::lineSpeedMatches() const {
+    const int speed = lineSpeedOf(slaveFd_);
+    return speed == 0 || speed == baudRateOfIndex(baudIndex_.load());
 }
 
 void SensorSim::handleDue(LoopState &state, TimePoint now) {

@@ -40,6 +40,7 @@ struct Counters {
     std::uint64_t droppedBytes = 0; // bytes thrown away while looking for a request sync
     std::uint64_t staleFrames = 0;  // incomplete requests thrown away after the frame gap
     std::uint64_t bytesSent = 0;
+    std::uint64_t wrongSpeedBytes = 0; // bytes sent by the program at another speed than ours
 };
 
 class SensorSim {
@@ -97,6 +98,7 @@ class SensorSim {
     void answer(LoopState &state, const PendingRequest &request);
     void serveTriggers(LoopState &state, TimePoint now);
     void readLine(LoopState &state);
+    bool lineSpeedMatches() const;
     void closeLine();
     void wake();
     double secondsSinceStart(TimePoint t) const;

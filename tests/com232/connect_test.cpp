@@ -43,10 +43,19 @@ TEST(ConnectRules, BaudRatesAndPortErrorTexts) {
 }
 
 TEST_F(ConnectTest, OpenSensorPortOpensAtTheRateOfItsIndexAndNamesTheDevice) {
-    hxsim::SensorSim &sim = StartSim();
-    const std::pair<std::uint16_t, speed_t> cases[] = {{0, B9600}, {4, B115200}, {7, B19200}};
-    for (auto [index, speed] : cases) {
+    struct Case {
+        std::uint16_t index;
+        speed_t speed;
+        int sensorIndex; // a sensor at the same rate, so that it understands the echo
+    };
+    const hxsim::SensorSim *last = nullptr;
+    for (const Case &c : {Case{0, B9600, 0}, Case{4, B115200, 4}, Case{7, B19200, 1}}) {
+        const auto [index, speed, sensorIndex] = c;
         SCOPED_TRACE(index);
+        hxsim::Options options;
+        options.baudIndex = sensorIndex;
+        hxsim::SensorSim &sim = StartSim(options);
+        last = &sim;
         EXPECT_EQ(OpenSensorPort(kPort, index), 0);
         ExpectOnAllStatusLines("RS232-Init successful!");
         ExpectTerminalSpeed(sim.slavePath(), speed);
@@ -54,9 +63,9 @@ TEST_F(ConnectTest, OpenSensorPortOpensAtTheRateOfItsIndexAndNamesTheDevice) {
     }
     EXPECT_EQ(CtrlInt(MainPanel, PANEL_NUMComPortShown), kPort);
     EXPECT_EQ(CtrlInt(TsdPanel, TSDPANEL_NUMComPortShown), kPort);
-    EXPECT_TRUE(PopupShowsDevice(ConnectPanel, CONNECTPANEL_NUMrs232comport, sim.slavePath()));
+    EXPECT_TRUE(PopupShowsDevice(ConnectPanel, CONNECTPANEL_NUMrs232comport, last->slavePath()));
     EXPECT_TRUE(
-        PopupShowsDevice(TsdConnectPanel, TSDCONNECTPANEL_NUMrs232comport, sim.slavePath()));
+        PopupShowsDevice(TsdConnectPanel, TSDCONNECTPANEL_NUMrs232comport, last->slavePath()));
 }
 
 TEST_F(ConnectTest, AnAbsentPortIsReportedEverywhereAndLeavesAcceptDimmed) {
@@ -131,7 +140,9 @@ TEST_F(ConnectTest, DiscardReopensTheRememberedPort) {
     for (bool otherAnswers : {true, false}) {
         SCOPED_TRACE(otherAnswers ? "other sensor answers" : "nothing behind the other port");
         hxsim::SensorSim &first = StartSim();
-        hxsim::SensorSim &other = StartSim({}, kOtherPort);
+        hxsim::Options atRate2;
+        atRate2.baudIndex = 2; // the rate the attempt below uses
+        hxsim::SensorSim &other = StartSim(atRate2, kOtherPort);
         if (!otherAnswers) other.injectFault(Fault{FaultKind::NoAnswer, 0}, hxsim::Forever);
         ComPort = kPort;
         ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
@@ -173,6 +184,28 @@ TEST_F(ConnectTest, DiscardWithoutAnAttemptLeavesTheLineAlone) {
     SetCtrlVal(MainPanel, PANEL_TEXTStatus, "before");
     Click(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting);
     EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), "before"); // no reopening reported
+    EXPECT_EQ(EchoCheck(kPort), 1);
+    EXPECT_EQ(sim.requests().size(), 1u);
+}
+
+// Once the sensor acknowledged a new rate it no longer understands the old one: DISCARD keeps
+// the line at the new rate.
+TEST_F(ConnectTest, DiscardAfterAnAcknowledgedBaudChangeKeepsTheNewRate) {
+    hxsim::SensorSim &sim = StartSim();
+    ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+    Click(MainPanel, PANEL_TOGGBTNConnect);
+    SetCtrlVal(ConnectPanel, CONNECTPANEL_DROPBaudRate, 3);
+    Click(ConnectPanel, CONNECTPANEL_CBTNChangeBaudRate);
+    ExpectOnAllStatusLines("Baudrate-change OK!");
+    for (int i = 0; i < 200 && sim.baudIndex() != 3; ++i)
+        Pump(0.01);
+    ASSERT_EQ(sim.baudIndex(), 3);
+
+    Click(ConnectPanel, CONNECTPANEL_CBTNDiscardComSetting);
+    EXPECT_EQ(BaudIndex, 3);
+    EXPECT_EQ(CtrlInt(ConnectPanel, CONNECTPANEL_DROPBaudRate), 3);
+    EXPECT_EQ(TerminalSpeed(sim.slavePath()), B57600);
+    sim.clearRequests();
     EXPECT_EQ(EchoCheck(kPort), 1);
     EXPECT_EQ(sim.requests().size(), 1u);
 }

@@ -2,6 +2,7 @@
 #include "shellfixture.h"
 
 #include "com232.h"
+#include "connect.h"
 #include "internal.h"
 
 #include <QTest>
@@ -55,9 +56,16 @@ TEST_F(ShellTest, SilentSensorOpensBothConnectPopupsWithTheCommandButtonsDimmed)
 }
 
 TEST_F(ShellTest, TouchScreenSettingWithoutSensorOpensItsConnectPopup) {
-    mapPortToNothing();
-    writeSettings("[APPLICATION]\r\nPanel touchscreen = 1\r\n\r\n");
+    SetComPortDevice(5, home + "/no-such-device");
+    writeSettings("[CONNECTION]\r\nCOM Port = 5\r\nBaudrate = 3\r\n\r\n"
+                  "[APPLICATION]\r\nPanel touchscreen = 1\r\n\r\n");
     start();
+    // The popup opens as the CONNECT toggle opens it: DISCARD returns to what it shows, and
+    // ACCEPT waits for a good TRY TO CONNECT.
+    EXPECT_EQ(SavedComPort, 5);
+    EXPECT_EQ(SavedBaudIndex, 3);
+    EXPECT_EQ(CtrlInt(TsdConnectPanel, TSDCONNECTPANEL_CBTNAcceptComSetting, ATTR_DIMMED), 1);
+    EXPECT_EQ(CtrlInt(TsdConnectPanel, TSDCONNECTPANEL_CBTNDiscardComSetting, ATTR_DIMMED), 0);
     EXPECT_EQ(TsdMode, 1);
     EXPECT_EQ(PanelInt(TsdPanel, ATTR_PANEL_VISIBLE), 1);
     EXPECT_EQ(PanelInt(TsdNumPanel, ATTR_PANEL_VISIBLE), 1);
@@ -68,6 +76,7 @@ TEST_F(ShellTest, TouchScreenSettingWithoutSensorOpensItsConnectPopup) {
     EXPECT_EQ(connect, 1);
     EXPECT_EQ(num, 1);
     EXPECT_EQ(GetActivePanel(), TsdPanel);
+    SetComPortDevice(5, "");
 }
 
 TEST_F(ShellTest, RightDoubleClickRestoresTheMainPanelCentredEvenWhenMaximised) {

@@ -1,5 +1,7 @@
 #include "linepeer.h"
 
+#include "ptypair.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +35,15 @@ LinePeer::LinePeer(const std::string &path) {
     termios tio{};
     tcgetattr(fd_, &tio);
     cfmakeraw(&tio);
+    tcsetattr(fd_, TCSANOW, &tio);
+}
+
+void LinePeer::setSpeed(int baud) {
+    termios tio{};
+    tcgetattr(fd_, &tio);
+    const speed_t code = static_cast<speed_t>(hxsim::speedCodeOf(baud));
+    cfsetispeed(&tio, code);
+    cfsetospeed(&tio, code);
     tcsetattr(fd_, TCSANOW, &tio);
 }
 

@@ -31,6 +31,8 @@ class LinePeer {
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
+    // Sets the line to `baud` bits per second, as a program reopening its port would.
+    void setSpeed(int baud);
     void write(const Bytes &bytes);
     void send(std::uint16_t command, std::uint16_t argument = 0, const Words15 &data = {});
     // Reads until count bytes arrived or timeout passed; returns what arrived.

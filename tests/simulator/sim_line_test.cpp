@@ -153,6 +153,11 @@ TEST(SimLine, BaudChangeIsAcknowledgedAtTheOldRate) {
     for (int i = 0; i < 100 && s.sim.baudIndex() != 4; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(s.sim.baudIndex(), 4);
+    // Still at the old rate the peer is not understood; at the new one it is.
+    EXPECT_TRUE(s.peer->exchange(5, 0, {}, 36).empty());
+    EXPECT_GT(s.sim.counters().wrongSpeedBytes, 0u);
+    EXPECT_EQ(s.sim.requests().size(), 1u);
+    s.peer->setSpeed(115200);
     EXPECT_EQ(s.peer->exchange(5).size(), 36u);
 
     s.sim.injectFault({FaultKind::NoAnswer, 0});
