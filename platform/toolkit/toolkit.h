@@ -201,6 +201,10 @@ int QuitUserInterface(int returnCode);
 int ProcessSystemEvents();
 // Like ProcessSystemEvents, but sleeps at most until the Timer() value `deadline`.
 int ProcessSystemEventsUntil(double deadline);
+// From now on SIGTERM, SIGINT and SIGHUP close the shown windows as the window manager's close
+// button would (their panels get EVENT_CLOSE), so a logout or a `kill` ends the program the
+// orderly way. A second signal of the same kind ends the process at once.
+int CloseWindowsOnTermination();
 
 // ---- panels ------------------------------------------------------------------------------
 // A panel with parent 0 is a window; a child panel lives inside its parent panel. Both stay

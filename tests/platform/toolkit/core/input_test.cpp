@@ -1,6 +1,8 @@
 // Real mouse and keyboard input on a shown panel, translated into callbacks.
 #include "fixture.h"
 
+#include <csignal>
+
 #include <QAbstractSpinBox>
 #include <QTimer>
 
@@ -174,6 +176,19 @@ TEST_F(InputTest, CloseGoesToThePanelCallbackAndTheWindowStays) {
     settle();
     EXPECT_EQ(eventsOf(0, EVENT_CLOSE).size(), 1u);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(InputTest, TerminationSignalClosesTheShownWindowOnce) {
+    ASSERT_EQ(CloseWindowsOnTermination(), 0);
+    ASSERT_EQ(raise(SIGTERM), 0); // the process survives: the handler only queues a close
+    for (int i = 0; i < 100 && eventsOf(0, EVENT_CLOSE).empty(); ++i)
+        settle();
+    EXPECT_EQ(eventsOf(0, EVENT_CLOSE).size(), 1u);
+    EXPECT_TRUE(window->isVisible()); // the application decides, as with the close button
+    // The handler is gone after its first signal: the next SIGTERM would end the process.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(InputTest, TimerTicksWhileEnabledAndNeverNestsIntoItself) {
