@@ -109,11 +109,12 @@ void sendNextRequest(acq::CycleRun &run) {
     *g_touch.recorderAppendRequest = 0;
 }
 
-// After a time-out the panel is restored as STOP does it, but the status line keeps saying why
-// the measurement ended.
+// After a time-out, of the first request or of a later one, the panel is restored as STOP does
+// it, but the status line keeps saying, in red, why the measurement ended.
 void endAfterTimeout() {
     CC_BTNStop(TsdPanel, TSDPANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     ShowStatus(STATUS_TSD, CycleTimeoutText);
+    SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
     if (recorderArmed()) colourRecorderIndicators(TsdAlarmColour);
 }
 
@@ -133,8 +134,6 @@ void PushTSD_RUN() {
         if (FrameReceived == 1) takeAnswer(run);
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
-            ShowStatus(STATUS_TSD, CycleTimeoutText);
-            SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
             StopFlag = 1;
             LinkTimedOut = 1;
             break;

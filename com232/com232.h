@@ -146,3 +146,8 @@ int SendDummyFrame(int port);
 // in FramePayload and waits up to LinkTimeout for response 8 or 18. Returns that code, or 0 on
 // time-out ("Timeout RS232-Line!" on both status lines, StopFlag = 1).
 int StartMeasurementExchange(std::uint16_t command);
+
+// For a sequence that ran nested inside a measurement cycle's wait (StopFlag 0) and used the
+// link meanwhile: its flushes took the answer the cycle waited for, so the cycle is told to go
+// on as if that answer had come (ResponseCode 8) and sends its next request.
+void HandLinkBackToCycle();

@@ -146,6 +146,10 @@ int SendDummyFrame(int port) {
     return written == FrameBytes ? 1 : 0;
 }
 
+void HandLinkBackToCycle() {
+    if (StopFlag == 0) ResponseCode = 8;
+}
+
 int StartMeasurementExchange(std::uint16_t command) {
     flushBothQueues();
     CommandWord = command;
@@ -161,6 +165,7 @@ int StartMeasurementExchange(std::uint16_t command) {
         if (ResponseCode == 8 || ResponseCode == 18) return ResponseCode;
         if (Timer() - start > LinkTimeout) {
             ShowStatus(STATUS_MAIN | STATUS_TSD, "Timeout RS232-Line!");
+            LinkTimedOut = 1;
             StopFlag = 1;
             return 0;
         }

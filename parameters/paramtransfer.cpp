@@ -3,12 +3,12 @@
 #include "paramtransfer.h"
 
 #include "com232.h"
+#include "frontend.h"
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "parampages.h"
 #include "serialport.h"
-#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -168,6 +168,8 @@ void sendToSensor() {
         if (written == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
         pumpEvents(kFramePause);
     }
+    // SEND leaves a running cycle running.
+    HandLinkBackToCycle();
 }
 
 // 1 when the set was read from a file, 0 when the popup was cancelled or the file unreadable
@@ -208,6 +210,16 @@ int frontRadio(int mainRadio, int tsdRadio) {
 void fallBackToRam() {
     ParameterMemory = 1;
     setRadios({PANEL_RBTRam}, {TSDPANEL_RBTRam}, 1);
+}
+
+// GET's mouse-down: a running cycle ends before the set is replaced under it.
+void prepareGet() {
+    StopFlag = 1;
+    holdRecorderTimer();
+    if (ParameterMemory != 3) {
+        SendDummyFrame(ComPort);
+        pumpEvents(kDummyPause);
+    }
 }
 
 } // namespace
@@ -291,14 +303,12 @@ int CC_BTNSend(int panel, int, int event, void *, int, int) {
 int CC_BTNGet(int panel, int, int event, void *, int, int) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        StopFlag = 1; // a running cycle ends before the set is replaced under it
-        holdRecorderTimer();
-        if (ParameterMemory != 3) {
-            SendDummyFrame(ComPort);
-            pumpEvents(kDummyPause);
-        }
+        prepareGet();
         break;
     case EVENT_COMMIT:
+        // Activated from the keyboard there was no mouse-down: a cycle still running underneath
+        // would take the last parameter answer for a measurement once GET returns.
+        if (StopFlag == 0) prepareGet();
         GetParameterSet();
         resumeRecorderTimer();
         break;

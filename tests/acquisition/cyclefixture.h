@@ -75,12 +75,17 @@ class CycleTest : public shelltest::ShellTest {
     // `limit` seconds, so that a broken cycle cannot hang the test), from inside the cycle's
     // event processing.
     void whenRequests(std::size_t count, std::function<void()> action, double limit = 20.0) {
+        whenCommands([this, count] { return sim->requests().size() >= count; }, action, limit);
+    }
+    // The same, as soon as `ready` says so.
+    void whenCommands(std::function<bool()> ready, std::function<void()> action,
+                      double limit = 20.0) {
         const double deadline = Timer() + limit;
         auto timer = std::make_unique<QTimer>();
         QTimer *t = timer.get();
         t->setInterval(2);
-        QObject::connect(t, &QTimer::timeout, [this, t, count, deadline, action] {
-            if (sim->requests().size() < count && Timer() < deadline) return;
+        QObject::connect(t, &QTimer::timeout, [t, ready, deadline, action] {
+            if (!ready() && Timer() < deadline) return;
             t->stop();
             action();
         });

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <sys/resource.h>
@@ -92,17 +93,17 @@ TEST_F(MainCycleTest, KeyOnStopWhileAnAnswerIsOutstandingEndsTheCycleAtOnce) {
 TEST_F(MainCycleTest, NoAnswerToTheFirstRequestTimesOutAfterTheLinkTimeout) {
     startWithSensor();
     sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, hxsim::Forever);
-    const double ran = runCycle(MainPanel, PANEL_BTNRun);
+    runCycle(MainPanel, PANEL_BTNRun);
 
-    // The cycle ends on its first turn after the start exchange gave up, not at its own limit.
-    EXPECT_LT(ran, CycleTimeout - 0.5);
+    // The cycle ends on its first turn after the start exchange gave up, not at its own limit:
+    // the start exchange leaves StopFlag 1 where the cycle's own time-out leaves -1.
     EXPECT_EQ(commands(), (std::vector<std::uint16_t>{0, 8}));
     const double sent = shownAt(STATUS_MAIN, "Line Ok!");
     const double timedOut = shownAt(STATUS_MAIN, CycleTimeoutText);
     ASSERT_GT(sent, 0.0);
     EXPECT_GE(timedOut - sent, LinkTimeout - 0.05);
-    EXPECT_LT(timedOut - sent, CycleTimeout - 0.5); // the link's limit, not the cycle's
     EXPECT_GT(shownAt(STATUS_TSD, CycleTimeoutText), 0.0);
+    EXPECT_EQ(LinkTimedOut, 1);
     EXPECT_EQ(StopFlag, 1);
     EXPECT_FALSE(Dimmed(MainPanel, PANEL_BTNRun)); // RUN is usable again at once
     EXPECT_TRUE(Dimmed(MainPanel, PANEL_BTNVideo));
@@ -132,9 +133,11 @@ TEST_F(MainCycleTest, UnansweredLaterRequestEndsTheCycleAfterTheCycleLimitUntilS
 }
 
 // An answer later than the link time-out but within the cycle's limit keeps the cycle going.
+// It comes just past the link time-out: a busy machine's delays only make it later, so the
+// room is left on the side of the cycle's limit.
 TEST_F(MainCycleTest, LateAnswerWithinTheCycleLimitIsTaken) {
     startWithSensor();
-    sim->injectFault(hxsim::Fault{hxsim::FaultKind::Late, 3000}, 1, 18);
+    sim->injectFault(hxsim::Fault{hxsim::FaultKind::Late, 2300}, 1, 18);
     whenRequests(1 + 5, [&] { click(MainPanel, PANEL_BTNStop); });
     runCycle(MainPanel, PANEL_BTNRun);
 
@@ -143,7 +146,7 @@ TEST_F(MainCycleTest, LateAnswerWithinTheCycleLimitIsTaken) {
     EXPECT_EQ(std::vector<std::uint16_t>(sent.begin(), sent.begin() + 6),
               (std::vector<std::uint16_t>{0, 8, 18, 8, 18, 8}));
     EXPECT_LT(shownAt(STATUS_MAIN, CycleTimeoutText), 0.0);
-    EXPECT_GE(shownAt(STATUS_MAIN, kSpin2) - shownAt(STATUS_MAIN, kSpin1), 2.9);
+    EXPECT_GT(shownAt(STATUS_MAIN, kSpin2) - shownAt(STATUS_MAIN, kSpin1), LinkTimeout);
 }
 
 std::atomic<int> g_hangUpReports{0};
@@ -213,3 +216,65 @@ TEST_F(MainCycleTest, RightClickTogglesTheHelpTextBesideRunAndStop) {
 }
 
 } // namespace
+
+// SEND does not stop a running cycle: its frames go out between two measurement requests and
+// the cycle goes on, on either front end.
+TEST_F(MainCycleTest, SendWhileRunningLeavesTheCycleRunning) {
+    struct Side {
+        bool touchScreen;
+        int *panel;
+        int run, send;
+    };
+    const Side sides[] = {{false, &MainPanel, PANEL_BTNRun, PANEL_BTNSend},
+                          {true, &TsdPanel, TSDPANEL_BTNRun, TSDPANEL_BTNSend}};
+    for (const Side &s : sides) {
+        SCOPED_TRACE(s.touchScreen ? "touch screen" : "main panel");
+        if (started) ShutdownScope(), started = false;
+        if (sim) sim->stop();
+        startWithSensor(s.touchScreen);
+        const int panel = *s.panel;
+        whenRequests(3, [&] { click(panel, s.send); });
+        // STOP once three measurement requests followed the three frames of SEND.
+        const auto measuredAfterSend = [](const std::vector<std::uint16_t> &sent) {
+            const auto firstSend = std::find(sent.begin(), sent.end(), 1);
+            if (sent.end() - firstSend < 3) return 0L;
+            return static_cast<long>(std::count_if(
+                firstSend + 3, sent.end(), [](std::uint16_t c) { return c == 8 || c == 18; }));
+        };
+        whenCommands([&] { return measuredAfterSend(commands()) >= 3; }, [] { StopFlag = 1; });
+        runCycle(panel, s.run);
+
+        const std::vector<std::uint16_t> sent = commands();
+        const auto firstSend = std::find(sent.begin(), sent.end(), 1);
+        ASSERT_NE(firstSend, sent.end());
+        ASSERT_GE(sent.end() - firstSend, 3);
+        EXPECT_EQ(std::vector<std::uint16_t>(firstSend, firstSend + 3),
+                  (std::vector<std::uint16_t>{1, 1, 1}));
+        EXPECT_GE(measuredAfterSend(sent), 3) << "the cycle went on after SEND";
+        EXPECT_LT(shownAt(STATUS_MAIN, CycleTimeoutText), 0.0);
+        EXPECT_LT(shownAt(STATUS_TSD, CycleTimeoutText), 0.0);
+    }
+}
+
+// GET from the keyboard has no mouse-down to stop the cycle; its commit does, so that no
+// parameter answer is taken for a measurement.
+TEST_F(MainCycleTest, GetFromTheKeyboardWhileRunningEndsTheCycleFirst) {
+    startWithSensor();
+    const std::uint16_t masterTeach = ParameterSet.PARA1.TeachValuePix;
+    whenRequests(3, [] {
+        QWidget *get = widget(MainPanel, PANEL_BTNGet);
+        get->setFocus();
+        QTest::keyClick(get, Qt::Key_Space);
+    });
+    runCycle(MainPanel, PANEL_BTNRun);
+    Pump(0.5);
+
+    const std::vector<std::uint16_t> sent = commands();
+    const auto firstGet = std::find(sent.begin(), sent.end(), 2);
+    ASSERT_NE(firstGet, sent.end());
+    EXPECT_EQ(std::vector<std::uint16_t>(firstGet, sent.end()),
+              (std::vector<std::uint16_t>{2, 2, 2}))
+        << "nothing follows the three frames of GET";
+    EXPECT_EQ(StopFlag, 1);
+    EXPECT_EQ(ParameterSet.PARA1.TeachValuePix, masterTeach);
+}

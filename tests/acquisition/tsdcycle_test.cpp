@@ -29,6 +29,8 @@ class TsdCycleTest : public CycleTest {
         startWithSensor(true);
         ASSERT_EQ(TsdMode, 1);
     }
+    void checkTimeoutRestoresThePanel(std::uint16_t silentCommand,
+                                      const std::vector<std::uint16_t> &sent);
 };
 
 struct RunningLook {
@@ -112,19 +114,38 @@ TEST_F(TsdCycleTest, SendsZeroWordsAndDrawsOnTheTouchPanel) {
     EXPECT_EQ(CtrlText(TsdPanel, TSDPANEL_TSDTEXTStatus), CycleStoppedText);
 }
 
+// Whether the first request or a later one goes unanswered, RUN is usable again at once and
+// the status line says why the measurement ended.
 TEST_F(TsdCycleTest, TimeoutRestoresThePanelOnARedStatusLineAndTurnsArmedIndicatorsRed) {
+    struct Case {
+        std::uint16_t silentCommand;
+        std::vector<std::uint16_t> sent;
+    };
+    for (const Case &c : {Case{8, {8}}, Case{18, {8, 18}}}) {
+        SCOPED_TRACE(c.silentCommand);
+        if (started) {
+            ShutdownScope();
+            started = false;
+        }
+        if (sim) sim->stop();
+        checkTimeoutRestoresThePanel(c.silentCommand, c.sent);
+    }
+}
+
+void TsdCycleTest::checkTimeoutRestoresThePanel(std::uint16_t silentCommand,
+                                                const std::vector<std::uint16_t> &sent) {
     startTouch();
     int armed = 1;
     TouchPanelLink link;
     link.recorderArmed = &armed;
     ConnectTouchPanel(link);
-    sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, hxsim::Forever, 18);
+    sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, hxsim::Forever, silentCommand);
     int indicatorWhileRunning = 0;
-    whenRequests(2, [&] { indicatorWhileRunning = BgColour(TsdPanel, TSDPANEL_TEXTRecIndicator); });
+    whenRequests(1, [&] { indicatorWhileRunning = BgColour(TsdPanel, TSDPANEL_TEXTRecIndicator); });
     runCycle(TsdPanel, TSDPANEL_BTNRun);
 
     EXPECT_EQ(indicatorWhileRunning, TsdRunningColour);
-    EXPECT_EQ(commands(), (std::vector<std::uint16_t>{8, 18}));
+    EXPECT_EQ(commands(), sent);
     EXPECT_EQ(CtrlText(TsdPanel, TSDPANEL_TSDTEXTStatus), CycleTimeoutText);
     EXPECT_EQ(BgColour(TsdPanel, TSDPANEL_TSDTEXTStatus), TsdAlarmColour);
     EXPECT_EQ(StopFlag, 1);
