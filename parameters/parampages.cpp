@@ -2,12 +2,12 @@
 // ends' tolerance and teach inputs in step.
 #include "parampages.h"
 
+#include "frontend.h"
 #include "measurement.h"
 #include "modes.h"
 #include "panels.h"
 #include "parameterset.h"
 #include "sensoridentity.h"
-#include "frontend.h"
 #include "toolkit.h"
 
 #include <cmath>
@@ -163,6 +163,21 @@ void widenMmInputs() {
     }
 }
 
+// Shows a held value as it is. A numeric input's range says what the operator may enter (old
+// firmware, for instance, offers fewer averaging choices); a value the sensor or a file holds
+// beyond it widens the range, since an input that clipped it would send a different value back
+// at the next SEND.
+void showHeldWord(const PanelCtrl &input, unsigned int value) {
+    double minimum = 0.0, maximum = 0.0;
+    if (GetCtrlAttribute(*input.panel, input.control, ATTR_MAX_VALUE, &maximum) >= 0 &&
+        GetCtrlAttribute(*input.panel, input.control, ATTR_MIN_VALUE, &minimum) >= 0) {
+        const double held = value;
+        if (held > maximum) SetCtrlAttribute(*input.panel, input.control, ATTR_MAX_VALUE, held);
+        if (held < minimum) SetCtrlAttribute(*input.panel, input.control, ATTR_MIN_VALUE, held);
+    }
+    SetCtrlVal(*input.panel, input.control, value);
+}
+
 // The big displays of the touch-screen numeric view show the same values; the digit editors
 // step them from there.
 const PanelCtrl kTsdNumDisplays[] = {{&TsdNumPanel, TSDNUMPANEL_NDISPmmTolPlus},
@@ -176,7 +191,7 @@ void writeTsdNumDisplays() {
     }
     SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmTolPlus, UmFieldToMm(Set.PARA0.umUpperTolerance));
     SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmTolMinus, UmFieldToMm(Set.PARA0.umLowerTolerance));
-    SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, UmFieldToMm(Set.PARA0.umSetpoint));
+    SetCtrlVal(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, SignedUmFieldToMm(Set.PARA0.umSetpoint));
 }
 
 void readCalibrationFields() {
@@ -231,6 +246,10 @@ double UmFieldToMm(std::uint32_t um) {
     return static_cast<double>(um) / 1000.0;
 }
 
+double SignedUmFieldToMm(std::uint32_t um) {
+    return static_cast<double>(static_cast<std::int32_t>(um)) / 1000.0;
+}
+
 std::uint32_t MmToUmField(double mm) {
     if (!std::isfinite(mm)) return 0;
     if (mm >= kMaxFieldMm) return 0xFFFFFFFFu;
@@ -244,13 +263,13 @@ std::uint32_t MmToUmField(double mm) {
 
 void WriteParameterInputs() {
     for (const WordInput &input : kWordInputs) {
-        const unsigned int value = *input.field;
-        SetCtrlVal(*input.main.panel, input.main.control, value);
-        SetCtrlVal(*input.tsd.panel, input.tsd.control, value);
+        showHeldWord(input.main, *input.field);
+        showHeldWord(input.tsd, *input.field);
     }
     widenMmInputs();
     for (const MmInput &input : kMmInputs) {
-        const double mm = UmFieldToMm(*input.field);
+        const double mm =
+            input.signedInput ? SignedUmFieldToMm(*input.field) : UmFieldToMm(*input.field);
         SetCtrlVal(*input.main.panel, input.main.control, mm);
         SetCtrlVal(*input.tsd.panel, input.tsd.control, mm);
     }

@@ -9,6 +9,9 @@
 // ---- units -------------------------------------------------------------------------------
 // The mm an input shows for a µm field: the 32 bits read as unsigned, divided by 1000.
 double UmFieldToMm(std::uint32_t um);
+// The same for a field that may hold a negative length (the setpoint, relative in some
+// evaluation modes): the 32 bits read as signed. Every display of such a field uses this.
+double SignedUmFieldToMm(std::uint32_t um);
 // The µm a field takes from the mm an input holds: truncated toward zero and stored in 32 bits
 // (two's complement for a negative input). Truncation works on the decimal value the input
 // shows, to the nanometre, so that 1.001 mm gives 1001 µm although 1.001 × 1000.0 lies just

@@ -1,6 +1,8 @@
 // The parameter pages: mm and µm, the inputs table on both front ends, the inputs kept in step.
 #include "paramfixture.h"
 
+#include "gui.h"
+
 #include <cstdint>
 
 namespace paramtest {
@@ -87,11 +89,36 @@ TEST_F(PagesTest, ShowsSetpointAndTolerancesOnTheTouchScreenDisplaysAndCalibrati
     showSet(SampleSet());
     EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmTolPlus), 1.5);
     EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmTolMinus), 2.5);
-    EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint), 3000000.0);
+    // The setpoint reads signed wherever it is shown.
+    EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint), -1294967.296);
     EXPECT_DOUBLE_EQ(CtrlDouble(CalibPanel, CALIBPANEL_NUMScaleFactorMaster), 2.0);
     EXPECT_EQ(CtrlValue(CalibPanel, CALIBPANEL_NUMVirtualOffsetSlave), 1234); // the MASTER's
     EXPECT_EQ(CtrlValue(CalibPanel, CALIBPANEL_NUMRangeSlave), 20000);
     EXPECT_DOUBLE_EQ(CtrlDouble(OffsetPanel, OFFSETPANEL_NUMVirtualOffset), 1.234);
+}
+
+// Values at the ends of their 32 bits: a relative setpoint of -1 µm reads the same after the
+// set was shown and after a bar-graph redraw, and calibration ranges of an erased flash page
+// (0xFFFFFFFF) or of 2^31 µm survive the calibration page, which a later SEND reads back.
+TEST_F(PagesTest, ValuesAtTheEndsOf32BitsShowAndReadBackUnchanged) {
+    startWithSensor();
+    ParameterSetRecord set = SampleSet();
+    set.PARA0.umSetpoint = 0xFFFFFFFFu;
+    Sensor.Calib[SENSOR_MASTER].Range = 0xFFFFFFFFu;
+    Sensor.Calib[SENSOR_SLAVE].Range = 0x80000000u;
+    Sensor.Calib[SENSOR_MASTER].VirtualOffset = 0xFFFFFFFEu;
+    showSet(set);
+    EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint), -0.001);
+    EXPECT_DOUBLE_EQ(CtrlDouble(CalibPanel, CALIBPANEL_NUMSetpoint), -0.001);
+    EXPECT_DOUBLE_EQ(CtrlDouble(TsdPara0Panel, TSDPARA0PANEL_NUMSetpoint), -0.001);
+    PlotTSD_VIDEOBarGraph();
+    EXPECT_DOUBLE_EQ(CtrlDouble(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint), -0.001);
+
+    ReadParameterControls();
+    EXPECT_EQ(ParameterSet.PARA0.umSetpoint, 0xFFFFFFFFu);
+    EXPECT_EQ(Sensor.Calib[SENSOR_MASTER].Range, 0xFFFFFFFFu);
+    EXPECT_EQ(Sensor.Calib[SENSOR_SLAVE].Range, 0x80000000u);
+    EXPECT_EQ(Sensor.Calib[SENSOR_MASTER].VirtualOffset, 0xFFFFFFFEu);
 }
 
 TEST_F(PagesTest, ToleranceAndTeachEditsAreCopiedToTheOtherFrontEndOnly) {

@@ -76,7 +76,7 @@ void expectPanelsShow(const ParameterSetRecord &set) {
     EXPECT_DOUBLE_EQ(CtrlDouble(Para0Panel, PARA0PANEL_NUMToleranceUP),
                      set.PARA0.umUpperTolerance / 1000.0);
     EXPECT_DOUBLE_EQ(CtrlDouble(TsdPara0Panel, TSDPARA0PANEL_NUMSetpoint),
-                     set.PARA0.umSetpoint / 1000.0);
+                     static_cast<std::int32_t>(set.PARA0.umSetpoint) / 1000.0);
 }
 
 void setSensorMemory(hxsim::SensorSim &sim, Memory memory, const ParameterSetRecord &set) {
@@ -136,6 +136,26 @@ TEST_F(TransferTest, GetFromRamShowsTheSensorsParameters) {
     EXPECT_EQ(ParameterSet, SampleSet());
     expectPanelsShow(SampleSet());
     EXPECT_EQ(texts(STATUS_MAIN).back(), "Parameter-frame received! - Line Ok!");
+}
+
+// Firmware before 318 offers fewer averaging choices to the operator; a value the sensor holds
+// beyond them is shown as it is and goes back unchanged.
+TEST_F(TransferTest, OldFirmwareKeepsAnAverageItDoesNotOfferThroughGetAndSend) {
+    hxsim::Options options = hxsim::optionsForFamily(1);
+    options.firmwareVersion = 317;
+    startSimulator(options);
+    start();
+    double offered = 0.0;
+    GetCtrlAttribute(Para0Panel, PARA0PANEL_NUMAverage, ATTR_MAX_VALUE, &offered);
+    EXPECT_LT(offered, 16.0);
+    ASSERT_EQ(SampleSet().PARA0.Average, 16);
+    setSensorMemory(*sim, Memory::Ram, SampleSet());
+
+    click(MainPanel, PANEL_BTNGet);
+    EXPECT_EQ(CtrlValue(Para0Panel, PARA0PANEL_NUMAverage), 16);
+    EXPECT_EQ(CtrlValue(TsdPara0Panel, TSDPARA0PANEL_NUMAverage), 16);
+    click(MainPanel, PANEL_BTNSend);
+    expectSensorMemory(*sim, Memory::Ram, SampleSet());
 }
 
 // ---- SEND to the sensor -------------------------------------------------------------------
