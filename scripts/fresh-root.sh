@@ -8,7 +8,7 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 cmd="${1:-scripts/test.sh}"
-cache="${FRESH_ROOT_CACHE:-/var/tmp/hx-fresh-root}"
+cache="${FRESH_ROOT_CACHE:-/var/tmp/fresh-debian}"
 base="$cache/bookworm-minbase.tar"
 
 if [ "$(id -u)" -ne 0 ]; then
