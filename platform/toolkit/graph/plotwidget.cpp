@@ -369,6 +369,9 @@ void TkPlotBase::rebuildBackground(const Layout &l) {
     background_.setDevicePixelRatio(dpr);
     background_.fill(graphBg_);
     QPainter p(&background_);
+    // A painter on a pixmap starts with the program's font; the layout measured the labels in
+    // the graph's own, which forms often make smaller.
+    p.setFont(font());
     p.fillRect(l.plot, plotBg_);
     paintXAxis(p, l);
     paintYAxis(p, l, false);

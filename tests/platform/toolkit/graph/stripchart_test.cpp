@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
+
 #include <cmath>
 #include <vector>
 
@@ -196,6 +199,27 @@ TEST(StripChart, ValuesOffTheAxisAreClippedToThePlotArea) {
     chart.axisScaling(VAL_LEFT_YAXIS, nullptr, &lo, &hi);
     EXPECT_EQ(lo, 46.0);
     EXPECT_EQ(hi, 54.0);
+}
+
+// The labels are measured and drawn in the chart's own font, which forms often make smaller
+// than the program's: the chart looks the same whatever the program's font is (a label drawn in
+// the program's larger font is cut where the chart made room for the smaller one).
+TEST(StripChart, AxisLabelsAreDrawnInTheChartsOwnFont) {
+    const QFont programFont = QApplication::font();
+    const auto draw = [](int programPoints) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), programPoints));
+        TkStripChart chart;
+        chart.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        chart.resize(299, 250);
+        chart.setNumTraces(1);
+        chart.setYLabelPrecision(3);
+        chart.setAxisScaling(VAL_LEFT_YAXIS, VAL_MANUAL, -10.0, 10.0);
+        return render(chart);
+    };
+    const QImage alike = draw(7);
+    const QImage larger = draw(12);
+    QApplication::setFont(programFont);
+    EXPECT_TRUE(alike == larger);
 }
 
 TEST(StripChart, AutoscaleFitsTheVisibleTraces) {
