@@ -24,6 +24,7 @@ void pumpEvents(double seconds) {
 
 // The teach request carries the PARA0 record as the panels hold it now.
 void writeTeachRequest() {
+    AwaitSuspendedCycleAnswer();
     CommandWord = TeachRequest;
     ArgumentWord = 0;
     acq::FlushBothQueues();

@@ -2,6 +2,8 @@
 #include "service.h"
 
 #include "com232.h"
+#include "toolkit.h"
+#include "utility.h"
 
 namespace {
 
@@ -20,7 +22,14 @@ int saveThreshold(std::uint16_t command, std::uint16_t threshold, std::uint16_t 
 
 } // namespace
 
+void AwaitSuspendedCycleAnswer() {
+    const double end = Timer() + CycleAnswerGrace;
+    while (StopFlag == 0 && ResponseCode == 0 && Timer() < end)
+        ProcessSystemEventsUntil(end);
+}
+
 void ResetMaxMin() {
+    AwaitSuspendedCycleAnswer();
     AckRequest request;
     request.command = ResetMaxMinRequest;
     request.payload = nullptr; // whatever FramePayload holds; the electronics ignore it

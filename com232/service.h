@@ -17,6 +17,16 @@ inline constexpr const char SaveThresholdMasterText[] = "Save auto-video-thresho
 inline constexpr const char SaveThresholdSlaveText[] = "Save auto-video-threshold SLAVE...";
 inline constexpr const char ThresholdSavedText[] = "Auto video-threshold saved in EEPROM!";
 
+// A measurement cycle suspended underneath a service command (StopFlag 0) may still have its
+// request in flight (ResponseCode 0). Its answer would arrive just ahead of the command's
+// acknowledge, and the receive notification drops whatever follows the first frame it reads:
+// the acknowledge would be lost and a command the sensor carried out reported as timed out.
+// Waits, sleeping until a byte, an event or the limit, for that answer to come in; at most
+// CycleAnswerGrace (an answer in flight is on the line well within it even at 9600 baud), so
+// that an answer lost before (a dummy frame flushes the queues) costs little.
+inline constexpr double CycleAnswerGrace = 0.25;
+void AwaitSuspendedCycleAnswer();
+
 // Request 11 with the current content of FramePayload; "Reset Max/Min OK!" or the time-out
 // text on the front end's status line. May run nested inside a measurement cycle's wait: when
 // a cycle is suspended underneath (StopFlag 0) the link is handed back to it afterwards, as if

@@ -140,7 +140,9 @@ TEST_F(TeachTest, TeachAndResetDuringRunLetTheCycleGoOnUnlessTheLineIsSilent) {
         runCycle(MainPanel, PANEL_BTNRun);
 
         const std::vector<std::uint16_t> all = commands();
-        ASSERT_GT(all.size(), pressedAt + c.service.size());
+        ASSERT_GT(all.size(), pressedAt + c.service.size())
+            << pressedAt << " " << ::testing::PrintToString(all) << " "
+            << ::testing::PrintToString(texts(STATUS_MAIN));
         // The dummy frame of the mouse-down, then the service requests.
         const auto service =
             std::find(all.begin() + static_cast<long>(pressedAt), all.end(), c.service.front());

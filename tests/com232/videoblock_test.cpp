@@ -23,10 +23,13 @@ class VideoLinkTest : public ConnectTest {
         SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, 0xF0F0F0);
         return sim;
     }
-    // Reads one block the way the callers do: the notification off around it.
+    // Reads one block the way the callers do: the notification off around it, StopFlag 0 so
+    // that the wait is not cut short.
     static int readBlock(int first, int selector) {
         RemoveReceiveNotification(ComPort);
+        StopFlag = 0;
         const int result = ReadVideoBlock(first, selector);
+        if (StopFlag == 0) StopFlag = 1;
         InstallReceiveNotification(ComPort);
         return result;
     }
@@ -93,7 +96,6 @@ TEST_P(VideoBlockFailure, LeavesTheBufferAndSaysWhy) {
     const FailureCase c = GetParam();
     hxsim::SensorSim &sim = open();
     sim.injectFault(c.fault, 1, 9);
-    StopFlag = 0;
     QTimer stop;
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, [] { StopFlag = 1; });
