@@ -17,6 +17,7 @@
 #include "settings.h"
 #include "toolkit.h"
 #include "utility.h"
+#include "video.h"
 
 #include <string>
 
@@ -65,6 +66,7 @@ void initialiseState() {
     SavedBaudIndex = 1;
     ParameterMemory = 1;
     ResetAcquisitionState();
+    ConnectVideoUnit();
 }
 
 // The bar graphs start empty with cursor 1 at the left and cursor 2 hidden.
@@ -157,6 +159,7 @@ int StartScope(int *argc, char **argv) {
     ReadAppSettings(SettingsFilePath);
     ShowParameterSet();
     initialiseBarGraphs();
+    InitialiseVideoGraphs();
 
     int connectResult = OpenSensorPort(ComPort, BaudIndex);
     if (connectResult == 0) connectResult = ConnectSensor(ComPort);

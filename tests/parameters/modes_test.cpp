@@ -389,8 +389,9 @@ int recordSave(SensorSide s, std::uint16_t threshold, std::uint16_t modeWord) {
 
 class ThresholdTest : public ParamTest {
   protected:
-    void SetUp() override {
-        ParamTest::SetUp();
+    // Start-up connects the real video unit; the recorders take its place afterwards.
+    void startWithSensor() {
+        ParamTest::startWithSensor();
         g_video.clear();
         VideoGraphLink link;
         link.setStaticLine = recordStaticLine;

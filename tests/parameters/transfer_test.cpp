@@ -10,7 +10,15 @@
 namespace paramtest {
 namespace {
 
-using TransferTest = ParamTest;
+// GET and SEND alone: the threshold-curve reads that follow a GET belong to the video unit and
+// are tested with it.
+class TransferTest : public ParamTest {
+  protected:
+    void startWithSensor(bool touchScreen = false) {
+        ParamTest::startWithSensor(touchScreen);
+        SetThresholdCurveReader(nullptr);
+    }
+};
 using hxsim::Memory;
 
 // SampleSet() as its parameter file.

@@ -88,6 +88,61 @@ TEST(SimVideo, ThresholdCurvesFollowTheParameterFrames) {
         EXPECT_EQ(point, 64) << "the MASTER keeps its static line";
 }
 
+// The edges the electronics report are where the profile crosses the threshold they apply, in
+// static and in dynamic mode.
+TEST(SimVideo, ProfileCrossesTheThresholdAtTheMeasuredEdges) {
+    for (const bool dynamic : {false, true}) {
+        SCOPED_TRACE(dynamic);
+        RunningSim s(steppedOptions(1, 3));
+        ASSERT_EQ(s.started, 1);
+        if (dynamic) {
+            Words15 para1 = dataWords(s.peer->exchange(2, 1));
+            para1[7] = 1;
+            para1[2] = 50;
+            s.peer->send(1, 1, para1);
+        }
+        const Bytes r8 = s.peer->exchange(8);
+        const int first = wordAt(r8, 2);
+        const int width = wordAt(r8, 10);
+        const auto light = profile(*s.peer, 0);
+        const auto threshold = profile(*s.peer, 2);
+        for (int i = 0; i < 128; ++i) {
+            const int x = i * 4096 / 128;
+            const bool shadow = x > first + 64 && x < first + width - 64;
+            const bool lit = x < first - 64 || x > first + width + 64;
+            if (shadow) {
+                EXPECT_LT(light[i], threshold[i]) << "point " << i;
+            }
+            if (lit) {
+                EXPECT_GT(light[i], threshold[i]) << "point " << i;
+            }
+        }
+    }
+}
+
+// Raw blocks take the line faults as frames do; a wrong code leaves them alone (no code word).
+TEST(SimVideo, BlocksTakeTheUsualFaults) {
+    RunningSim s(steppedOptions(1, 3));
+    ASSERT_EQ(s.started, 1);
+    s.peer->send(9, 0, Words15{0});
+    const Bytes clean = s.peer->read(128);
+    const std::pair<hxsim::Fault, std::size_t> cases[] = {
+        {{hxsim::FaultKind::Partial, 100}, 100},
+        {{hxsim::FaultKind::Surplus, 4}, 132},
+        {{hxsim::FaultKind::NoAnswer, 0}, 0},
+        {{hxsim::FaultKind::WrongCode, 99}, 128},
+    };
+    for (const auto &[fault, bytes] : cases) {
+        s.sim.injectFault(fault, 1, 9);
+        s.peer->send(9, 0, Words15{0});
+        const Bytes answer = s.peer->readUntilQuiet(300ms);
+        EXPECT_EQ(answer.size(), bytes);
+        if (bytes == 128) {
+            EXPECT_EQ(answer, clean);
+        }
+    }
+}
+
 TEST(SimVideo, UnknownSelectorGivesZeros) {
     RunningSim s;
     ASSERT_EQ(s.started, 1);
