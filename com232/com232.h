@@ -149,5 +149,6 @@ int StartMeasurementExchange(std::uint16_t command);
 
 // For a sequence that ran nested inside a measurement cycle's wait (StopFlag 0) and used the
 // link meanwhile: its flushes took the answer the cycle waited for, so the cycle is told to go
-// on as if that answer had come (ResponseCode 8) and sends its next request.
+// on as if that answer had come (ResponseCode 8) and sends its next request. Whatever frame the
+// sequence itself received is no measurement and is not drawn as one (FrameReceived 0).
 void HandLinkBackToCycle();

@@ -147,7 +147,9 @@ int SendDummyFrame(int port) {
 }
 
 void HandLinkBackToCycle() {
-    if (StopFlag == 0) ResponseCode = 8;
+    if (StopFlag != 0) return;
+    ResponseCode = 8;
+    FrameReceived = 0;
 }
 
 int StartMeasurementExchange(std::uint16_t command) {

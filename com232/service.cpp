@@ -36,13 +36,7 @@ void ResetMaxMin() {
     request.progressText = ResetMaxMinWaitText;
     request.successText = ResetMaxMinOkText;
     AcknowledgedExchange(request);
-    if (StopFlag == 0) {
-        // A cycle waits underneath for the answer to its own request, which the flush of this
-        // exchange has dropped: the reset stands in for it, so the cycle sends its next
-        // request. The acknowledge itself is no measurement and must not be drawn as one.
-        ResponseCode = 8;
-        FrameReceived = 0;
-    }
+    HandLinkBackToCycle();
 }
 
 int SaveVideoThresholdMaster(std::uint16_t threshold, std::uint16_t modeWord) {
