@@ -128,7 +128,10 @@ void sampleSlot(Recording &rec) {
     rec.lastSample = Timer();
     showStatusBox(rec.mode == 0 ? RecorderBusyText : RecorderWaitingText);
     if (rec.mode == 0) requestSample();
-    if (StopFlag != RECORDER_WRITE_FAILED) takeAnswer(rec);
+    // An answer that came with a stop request is not written: the recorder's stop sends the
+    // dummy frame, which clears the payload the answer stands in, and a line of zeros would
+    // be a sample the sensor never reported.
+    if (StopFlag == 0) takeAnswer(rec);
 }
 
 void showElapsed(Recording &rec) {
