@@ -15,7 +15,8 @@
 
 // ---- acquisition state, module-level --------------------------------------------------------
 // StopFlag lives with the link (com232.h): 0 while a cycle runs; 1 stop requested or idle;
-// -1 the main-panel cycle ended by time-out; 2 and 3 end states of the main-panel recorder.
+// -1 the main-panel cycle ended by time-out; 2, 3 and 4 end states of the main-panel recorder
+// (RecorderEndState, recorder.h).
 
 // 1 while the VIDEO button has been pressed and no STOP followed (start value 0).
 extern std::int32_t VideoArmed;

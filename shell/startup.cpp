@@ -12,6 +12,7 @@
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "paramtransfer.h"
+#include "recorderstate.h"
 #include "sensoridentity.h"
 #include "serialport.h"
 #include "settings.h"
@@ -158,6 +159,7 @@ int StartScope(int *argc, char **argv) {
     SettingsFilePath = MakePathname(configDir, "HX-MS-Scope.ini");
     ReadAppSettings(SettingsFilePath);
     ShowParameterSet();
+    InitialiseRecorder(ProgramDir);
     initialiseBarGraphs();
     InitialiseVideoGraphs();
 

@@ -206,6 +206,7 @@ double SensorModel::motionTime(double wallSeconds) const {
 }
 
 Measurement SensorModel::peek(double wallSeconds) const {
+    if (held_) return *held_;
     Measurement m = evaluate(motionTime(wallSeconds));
     m.valueMax = holdEmpty_ ? m.value : std::max(heldMax_, m.value);
     m.valueMin = holdEmpty_ ? m.value : std::min(heldMin_, m.value);

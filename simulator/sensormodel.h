@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace hxsim {
@@ -68,6 +69,9 @@ class SensorModel {
 
     // Evaluation at a time without side effects (no motion step, max/min untouched).
     Measurement peek(double wallSeconds) const;
+    // While set, every evaluation gives exactly this measurement (the motion stands still), so
+    // that a test knows every value the sensor reports; nullopt lets the edges move again.
+    void holdMeasurement(const std::optional<Measurement> &held) { held_ = held; }
     std::array<std::uint16_t, VideoPoints> videoBuffer(int selector, double wallSeconds) const;
 
     int linePixels() const { return pixels_; }
@@ -114,6 +118,7 @@ class SensorModel {
     bool holdEmpty_ = true;
     std::int32_t heldMax_ = 0;
     std::int32_t heldMin_ = 0;
+    std::optional<Measurement> held_;
 };
 
 // Pixel count of a hardware word 5, by the program's own rule (unknown values mean 2048).

@@ -341,6 +341,11 @@ std::array<std::uint16_t, VideoPoints> SensorSim::videoBuffer(int selector) cons
     return model_.videoBuffer(selector, secondsSinceStart(Clock::now()));
 }
 
+void SensorSim::holdMeasurement(const std::optional<Measurement> &held) {
+    std::lock_guard lock(modelMutex_);
+    model_.holdMeasurement(held);
+}
+
 void SensorSim::fireTrigger() {
     ++triggerRequests_;
     wake();

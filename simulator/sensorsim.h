@@ -85,6 +85,10 @@ class SensorSim {
         observer_ = std::move(observer);
     }
 
+    // Every measurement answer (8, 18, 19, triggered samples) reports `held` until it is reset
+    // with nullopt; see SensorModel::holdMeasurement.
+    void holdMeasurement(const std::optional<Measurement> &held);
+
     // Sends one external-trigger sample (code 19) now, whatever the trigger mode.
     void fireTrigger();
     // Closes the master side now, as if the cable were pulled.

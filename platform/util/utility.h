@@ -36,6 +36,13 @@ int WriteFileAtomically(const std::string &path, const std::string &data);
 // Reads a whole file; 0 on success, negative on failure.
 int ReadWholeFile(const std::string &path, std::string *data);
 
+// Appends `data` to the end of `path` (made if missing) and closes the file again. An append
+// lands whole or not at all: a write that fails part-way is cut back off. With `durable` 1 the
+// data are on the disk when it returns. Returns 0 on success, negative on failure.
+int AppendToFile(const std::string &path, const std::string &data, int durable);
+// Puts on the disk what earlier appends to `path` left in the page cache. 0 or negative.
+int SyncFile(const std::string &path);
+
 // Starts a program found by name through PATH (never from the current directory).
 // Returns 0 and a handle in *handle, or negative when it cannot be started.
 int LaunchExecutableEx(const std::string &program, int windowState, int *handle);

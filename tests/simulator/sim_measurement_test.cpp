@@ -55,6 +55,33 @@ TEST(SimParameters, StartValuesAreTheDefaults) {
     EXPECT_EQ(highFirst(p1, 16), 55000u);
 }
 
+TEST(SimMeasurement, HeldMeasurementIsWhatEveryAnswerReports) {
+    RunningSim s(steppedOptions(37));
+    ASSERT_EQ(s.started, 1);
+    hxsim::Measurement held;
+    held.master = -123456;
+    held.slave = 2000000000;
+    held.value = -7;
+    held.masterPixel = 0xFFFE;
+    held.slavePixel = 0x8000;
+    held.valuePixel = 4095;
+    held.masterEdges = 3;
+    held.slaveEdges = 0x8001;
+    s.sim.holdMeasurement(held);
+    for (int i = 0; i < 3; ++i) {
+        const Bytes r19 = s.peer->exchange(19);
+        ASSERT_EQ(r19.size(), 36u);
+        EXPECT_EQ(lowFirst(r19, 2), -123456);
+        EXPECT_EQ(lowFirst(r19, 4), 2000000000);
+        EXPECT_EQ(lowFirst(r19, 6), -7);
+        EXPECT_EQ(wordAt(r19, 10), 0xFFFE);
+        EXPECT_EQ(wordAt(r19, 11), 0x8000);
+        EXPECT_EQ(wordAt(r19, 12), 4095);
+    }
+    s.sim.holdMeasurement(std::nullopt);
+    EXPECT_NE(lowFirst(s.peer->exchange(19), 2), -123456) << "the edges move again";
+}
+
 TEST(SimMeasurement, ResponsesFollowTheLayoutOfEachCode) {
     // Two simulators with the same seed give the same motion: one answers 8, the other 19.
     RunningSim a(steppedOptions(37));

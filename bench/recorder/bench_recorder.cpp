@@ -1,0 +1,262 @@
+// Throughput and CPU cost of the main panel's recorder against the simulated sensor.
+//
+// The real program runs in this process: start-up loads the panels (offscreen), opens the port
+// and identifies the sensor; then the recorder page's own Start callback records into a file of
+// a scratch folder, every line appended and put on the disk as in normal use. The simulators
+// run in child processes forked before the toolkit starts, so the CPU figures are the
+// program's own.
+//
+// Rows:
+// - timed, increment 0, paced at 115200 baud: samples as fast as the link allows, compared
+//   with the line-rate limit (72 bytes of 10 bits per sample exchange, 160/s) and with a
+//   minimal loop (write 36 bytes, read 36, nothing else) on the same line just before;
+// - timed, increment 1 s: the CPU share of a recording that mostly waits.
+//
+//   bench_recorder [--seconds S] [--slow-samples N] [--hidden] [--only fast|slow]
+#include "childsim.h"
+#include "com232.h"
+#include "connect.h"
+#include "panels.h"
+#include "recorder.h"
+#include "sensorsim.h"
+#include "serialport.h"
+#include "startup.h"
+#include "toolkit.h"
+#include "utility.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPort = 1;
+constexpr int kBaudIndex115200 = 4;
+constexpr double kBitsPerExchange = 2.0 * FrameBytes * 10.0; // 8N1: 10 bits per byte
+
+struct Settings {
+    double seconds = 5.0;
+    int slowSamples = 10;
+    bool hidden = false;
+    std::string only;
+    bool wants(const char *row) const { return only.empty() || only == row; }
+};
+
+hxsim::Options SimOptions() {
+    hxsim::Options options = hxsim::optionsForFamily(1);
+    options.baudIndex = kBaudIndex115200;
+    options.paced = true;
+    options.turnaroundMs = 0.0;
+    return options;
+}
+
+// ---- the minimal loop ------------------------------------------------------------------------
+
+bool ReadExactly(int fd, unsigned char *buf, int count) {
+    int got = 0;
+    while (got < count) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) return false;
+        const ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
+        if (n > 0)
+            got += static_cast<int>(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
+double MinimalLoopRate(const std::string &path, double seconds) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0.0;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    unsigned char request[FrameBytes] = {0x00, 0x55, 0x00, 19};
+    unsigned char answer[FrameBytes];
+    int done = 0;
+    const double start = Timer();
+    while (Timer() - start < seconds) {
+        if (write(fd, request, FrameBytes) != FrameBytes || !ReadExactly(fd, answer, FrameBytes))
+            break;
+        ++done;
+    }
+    const double elapsed = Timer() - start;
+    close(fd);
+    return elapsed > 0 ? done / elapsed : 0.0;
+}
+
+// ---- the recorder ----------------------------------------------------------------------------
+
+// The status hook sees "Data-Recorder active!   Sample: N" once per sample written; it counts
+// them, keeps the figures of the window and ends a timed run when its time is up.
+struct Window {
+    double length = 0.0; // 0: let the recording complete by itself
+    int samples = 0;
+    double firstTime = 0.0, lastTime = 0.0;
+    double firstCpu = 0.0, lastCpu = 0.0;
+} g_window;
+
+void CountingStatusLine(int line, const char *text) {
+    if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
+    if (std::strncmp(text, RecorderActivePrefix, sizeof RecorderActivePrefix - 1) != 0) return;
+    const double now = Timer();
+    if (g_window.samples == 0) {
+        g_window.firstTime = now;
+        g_window.firstCpu = bench::CpuSeconds();
+    }
+    ++g_window.samples;
+    g_window.lastTime = now;
+    g_window.lastCpu = bench::CpuSeconds();
+    if (g_window.length > 0 && now - g_window.firstTime >= g_window.length)
+        StopFlag = RECORDER_STOPPED; // the recording ends at its next turn
+}
+
+int AnswerYes(const char *, const char *) {
+    return 1;
+}
+
+struct RecordFigures {
+    int samples = 0;      // samples between the first and the last counted one
+    double seconds = 0.0; // from the first sample to the last
+    double cpuSeconds = 0.0;
+    double wholeSeconds = 0.0, wholeCpu = 0.0; // from Start to the end of the recording
+    long fileLines = 0;
+    std::string endBox;
+    double rate() const { return seconds > 0 ? samples / seconds : 0.0; }
+};
+
+long CountLines(const std::string &path) {
+    std::string text;
+    if (ReadWholeFile(path, &text) != 0) return -1;
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+}
+
+RecordFigures Record(double increment, int samples, double length) {
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_RINGRS232Mode, 0);
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecTime, increment);
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecSamples, samples);
+    g_window = Window{};
+    g_window.length = length;
+    SetStatusDisplay(CountingStatusLine);
+    const double cpu0 = bench::CpuSeconds(), t0 = Timer();
+    CC_CBTNStartRecord(RecorderPanel, RECORDERPANEL_CBTNStartRecord, EVENT_COMMIT, nullptr, 0, 0);
+    RecordFigures f;
+    f.wholeSeconds = Timer() - t0;
+    f.wholeCpu = bench::CpuSeconds() - cpu0;
+    InstallStatusLines();
+    f.samples = std::max(0, g_window.samples - 1);
+    f.seconds = g_window.lastTime - g_window.firstTime;
+    f.cpuSeconds = g_window.lastCpu - g_window.firstCpu;
+    f.fileLines = CountLines(RecorderFilePath);
+    GetCtrlVal(RecorderPanel, RECORDERPANEL_TEXTRecStatus, &f.endBox);
+    return f;
+}
+
+void FastRow(const std::string &path, const Settings &settings) {
+    CloseCom(ComPort);
+    const double limit = 115200.0 / kBitsPerExchange;
+    const double minimal = MinimalLoopRate(path, settings.seconds);
+    SetComPortDevice(kPort, path);
+    OpenSensorPort(kPort, kBaudIndex115200);
+    const RecordFigures f = Record(0.0, 65535, settings.seconds);
+    const double perSample = f.samples ? 1e6 * f.cpuSeconds / f.samples : 0.0;
+    std::printf("%-26s  %8d  %9.1f  %9.1f  %6.3f  %9.3f  %8.1f%%  %10.0f  %s, %ld lines\n",
+                "increment 0, paced 115200", f.samples, f.rate(), limit, f.rate() / limit,
+                minimal / limit, f.seconds > 0 ? 100.0 * f.cpuSeconds / f.seconds : 0.0, perSample,
+                f.endBox.c_str(), f.fileLines);
+}
+
+void SlowRow(const Settings &settings) {
+    const RecordFigures f = Record(1.0, settings.slowSamples, 0.0);
+    std::printf("%-26s  %8d  %9.2f  %9s  %6s  %9s  %8.2f%%  %10.0f  %s, %ld lines\n",
+                "increment 1 s", g_window.samples,
+                f.wholeSeconds > 0 ? g_window.samples / f.wholeSeconds : 0.0, "-", "-", "-",
+                f.wholeSeconds > 0 ? 100.0 * f.wholeCpu / f.wholeSeconds : 0.0,
+                g_window.samples ? 1e6 * f.wholeCpu / g_window.samples : 0.0, f.endBox.c_str(),
+                f.fileLines);
+}
+
+Settings ParseArguments(int argc, char **argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) {
+            s.seconds = std::max(0.5, std::atof(argv[++i]));
+        } else if (a == "--slow-samples" && i + 1 < argc) {
+            s.slowSamples = std::clamp(std::atoi(argv[++i]), 1, 65535);
+        } else if (a == "--hidden") {
+            s.hidden = true;
+        } else if (a == "--only" && i + 1 < argc) {
+            s.only = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: bench_recorder [--seconds S] [--slow-samples N] "
+                                 "[--hidden] [--only fast|slow]\n");
+            std::exit(a == "--help" ? 0 : 2);
+        }
+    }
+    return s;
+}
+
+// Start-up reads and writes settings and the recorder writes its file: keep both away from
+// the operator's own.
+std::string UseScratchHome() {
+    char tmpl[] = "/tmp/bench-recorder-XXXXXX";
+    const char *home = mkdtemp(tmpl);
+    if (!home) return "/tmp";
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+    return home;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const Settings settings = ParseArguments(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string home = UseScratchHome();
+
+    bench::ChildSim paced;
+    if (!paced.start(SimOptions())) {
+        std::fprintf(stderr, "bench_recorder: cannot start the simulator\n");
+        return 1;
+    }
+    SetComPortDevice(kPort, paced.path());
+    int toolkitArgc = 1;
+    char name[] = "bench_recorder";
+    char *toolkitArgv[] = {name, nullptr};
+    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+        std::fprintf(stderr, "bench_recorder: start-up failed\n");
+        return 1;
+    }
+    SetConfirmPopupHook(AnswerYes); // each row replaces the last row's file
+    DisplayPanel(RecorderPanel);
+    if (settings.hidden) HidePanel(MainPanel);
+
+    std::printf("bench_recorder: the main-panel recorder in timed mode into %s%s\n",
+                RecorderFilePath.c_str(), settings.hidden ? ", panels hidden (no painting)" : "");
+    std::printf("every line appended and put on the disk; simulator in a child process, "
+                "turnaround 0\n\n");
+    std::printf("%-26s  %8s  %9s  %9s  %6s  %9s  %9s  %10s  %s\n", "row", "samples", "samples/s",
+                "limit/s", "ratio", "min-ratio", "cpu-load", "cpu-us/smp", "end");
+    if (settings.wants("fast")) FastRow(paced.path(), settings);
+    if (settings.wants("slow")) SlowRow(settings);
+    std::printf("\nlimit/s: 115200 baud over 72 bytes of 10 bits per sample exchange. ratio: "
+                "samples/s over it\n(target >= 0.95). min-ratio: a minimal write-36/read-36 "
+                "loop's own ratio on that line.\ncpu-load: the program's CPU time over the "
+                "wall time (target at 1 s: < 1 %%).\n");
+    ShutdownScope();
+    std::string cleanup = "rm -rf '" + home + "'";
+    if (home.rfind("/tmp/bench-recorder-", 0) == 0 && std::system(cleanup.c_str()) != 0) return 1;
+    return 0;
+}
