@@ -93,6 +93,10 @@ int InitToolkit(int *argc, char **argv) {
     return 0;
 }
 
+void SetToolkitDesktopName(const char *desktopId) {
+    QGuiApplication::setDesktopFileName(tk::qs(desktopId));
+}
+
 int RunUserInterface() {
     if (!tk::toolkitReady()) return TK_ERR_NOT_INITIALISED;
     if (g_quitPending) { // QuitUserInterface came before the loop started

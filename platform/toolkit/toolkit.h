@@ -193,6 +193,9 @@ int RegisterResourceFile(const TkResourceFile *file);
 // Creates the application object if there is none yet. Returns 0 on success, negative on
 // failure. argc/argv may be null.
 int InitToolkit(int *argc = nullptr, char **argv = nullptr);
+// Names the installed .desktop file (without ".desktop") that the desktop matches the
+// program's windows to, for their icon and name in the task bar. Call before InitToolkit.
+void SetToolkitDesktopName(const char *desktopId);
 int RunUserInterface(); // returns the value given to QuitUserInterface
 int QuitUserInterface(int returnCode);
 // Runs pending events. When none is pending it sleeps until an event arrives (a serial byte,
