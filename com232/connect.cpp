@@ -10,6 +10,7 @@
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
+#include "portinfo.h"
 #include "serialport.h"
 #include "frontend.h"
 #include "toolkit.h"
@@ -300,7 +301,7 @@ int AwaitAnyResponse(double start) {
 }
 
 void ShowComPortDevice(std::uint16_t port) {
-    const std::string device = ComPortDevice(port);
+    const std::string device = ComPortDescription(port);
     const std::string text = device.empty() ? "no device" : device;
     for (int which = 0; which < 2; ++which)
         showDeviceText(which, *kBothPopups[which], text.c_str());

@@ -38,7 +38,8 @@ int ChangeSensorBaudRate();
 // command buttons of both front ends are dimmed until a connection is accepted.
 void OpenConnectPopupsAfterFailure();
 
-// Shows beside the port number of both popups which device port number `port` opens.
+// Shows beside the port number of both popups which device port number `port` opens and
+// what that device is (for a USB adapter its product, maker, serial number and by-id name).
 void ShowComPortDevice(std::uint16_t port);
 
 // Big-endian word `word` of the frame last read into ReceiveBuffer.

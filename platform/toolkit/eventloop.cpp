@@ -90,6 +90,7 @@ int InitToolkit(int *argc, char **argv) {
     }
     applyLook(app);
     tk::installPaintThrottle(app);
+    tk::installPictureKey(app);
     return 0;
 }
 

@@ -314,3 +314,10 @@ using FileSelectHook = int (*)(const char *directory, const char *defaultName, c
                                const char *title, int buttonKind, std::string *path);
 void SetConfirmPopupHook(ConfirmHook hook);
 void SetFileSelectPopupHook(FileSelectHook hook);
+
+// ---- pictures ----------------------------------------------------------------------------
+// Saves the graph under the mouse, or the window under it when the mouse is over no graph, as
+// a PNG file chosen with FileSelectPopup (an existing file only after ConfirmPopup). The
+// toolkit calls it for Ctrl+Shift+S and the Print key in every window. 1 saved, 0 nothing
+// saved (cancelled, or no window), TK_ERR_FILE when the file cannot be written.
+int SavePictureUnderMouse();
