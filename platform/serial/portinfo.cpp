@@ -102,15 +102,33 @@ int GetComPortInfo(int port, ComPortInfo *info) {
     return 0;
 }
 
+namespace {
+
+// "FT232R USB UART, FTDI, S/N A1B2C3", or "" for a device that is no USB adapter.
+std::string usbText(const ComPortInfo &info) {
+    std::string usb;
+    for (const std::string *part : {&info.product, &info.manufacturer})
+        if (!part->empty()) usb += (usb.empty() ? "" : ", ") + *part;
+    if (!info.serial.empty()) usb += (usb.empty() ? "S/N " : ", S/N ") + info.serial;
+    return usb;
+}
+
+} // namespace
+
+std::string ComPortSummary(int port) {
+    ComPortInfo info;
+    if (GetComPortInfo(port, &info) < 0) return "";
+    if (!info.present) return info.device + ": not present";
+    const std::string usb = usbText(info);
+    return usb.empty() ? info.device : info.device + " - " + usb;
+}
+
 std::string ComPortDescription(int port) {
     ComPortInfo info;
     if (GetComPortInfo(port, &info) < 0) return "";
     if (!info.present) return info.device + ": not present";
     std::string text = info.device;
-    std::string usb;
-    for (const std::string *part : {&info.product, &info.manufacturer})
-        if (!part->empty()) usb += (usb.empty() ? "" : ", ") + *part;
-    if (!info.serial.empty()) usb += (usb.empty() ? "S/N " : ", S/N ") + info.serial;
+    const std::string usb = usbText(info);
     if (!usb.empty()) text += "\n" + usb;
     // The other name of the same device: the stable one, or the node a link leads to.
     if (!info.byIdName.empty() && info.byIdName != info.device)

@@ -24,6 +24,9 @@ int GetComPortInfo(int port, ComPortInfo *info);
 //   /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0
 // "/dev/ttyUSB3: not present" when nothing is there, "" for a number that maps to no device.
 std::string ComPortDescription(int port);
+// The same in one line for a narrow place, the by-id name left out:
+//   /dev/ttyUSB0 - FT232R USB UART, FTDI, S/N A1B2C3
+std::string ComPortSummary(int port);
 // Where sysfs and /dev are looked for (tests use a tree in a temporary folder); an empty
 // path restores /sys or /dev. Device paths under /dev are looked up under the /dev root.
 void SetComPortInfoRoots(const std::string &sysRoot, const std::string &devRoot);

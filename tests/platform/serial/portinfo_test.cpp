@@ -81,23 +81,26 @@ class PortInfoTest : public ::testing::Test {
 TEST_F(PortInfoTest, DescribesWhatEachNumberOpens) {
     SetComPortDevice(5, std::string("/dev/serial/by-id/") + kFtdiById);
     const std::string byId = std::string("/dev/serial/by-id/") + kFtdiById;
+    const std::string ftdi = "FT232R USB UART, FTDI, S/N A1B2C3";
     struct Case {
         int port;
-        std::string text;
+        std::string text;    // the full description
+        std::string summary; // the one-line form
     };
     const Case cases[] = {
-        {17, "/dev/ttyUSB0\nFT232R USB UART, FTDI, S/N A1B2C3\n" + byId},
-        {5,
-         byId + "\nFT232R USB UART, FTDI, S/N A1B2C3\n/dev/ttyUSB0"}, // mapped by its stable name
-        {33, "/dev/ttyACM0\nSensor Bridge, Acme"},
-        {1, "/dev/ttyS0"},
-        {2, "/dev/ttyS1: not present"},    // the node exists, the UART does not
-        {18, "/dev/ttyUSB1: not present"}, // no node
-        {49, ""},                          // the number maps to no device
-        {0, ""},
+        {17, "/dev/ttyUSB0\n" + ftdi + "\n" + byId, "/dev/ttyUSB0 - " + ftdi},
+        {5, byId + "\n" + ftdi + "\n/dev/ttyUSB0", byId + " - " + ftdi}, // by its stable name
+        {33, "/dev/ttyACM0\nSensor Bridge, Acme", "/dev/ttyACM0 - Sensor Bridge, Acme"},
+        {1, "/dev/ttyS0", "/dev/ttyS0"},
+        {2, "/dev/ttyS1: not present", "/dev/ttyS1: not present"},      // a node, but no UART
+        {18, "/dev/ttyUSB1: not present", "/dev/ttyUSB1: not present"}, // no node
+        {49, "", ""},                                                   // maps to no device
+        {0, "", ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ComPortDescription(c.port), c.text) << "port " << c.port;
+        EXPECT_EQ(ComPortSummary(c.port), c.summary) << "port " << c.port;
+    }
 
     ComPortInfo info;
     ASSERT_EQ(GetComPortInfo(5, &info), 0);
