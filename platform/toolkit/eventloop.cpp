@@ -70,6 +70,10 @@ void applyLook(QApplication *app) {
 } // namespace
 
 namespace tk {
+int pumpDepth() {
+    return g_pumpDepth;
+}
+
 bool toolkitReady() {
     return qobject_cast<QApplication *>(QCoreApplication::instance());
 }

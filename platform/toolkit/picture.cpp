@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -48,6 +49,55 @@ QString offeredName(QWidget *shot, bool isGraph) {
     return (name.isEmpty() ? QStringLiteral("panel") : name) + QStringLiteral(".png");
 }
 
+// The folder the last picture went to; the program folder at first.
+std::string &pictureFolder() {
+    static std::string folder;
+    if (folder.empty()) GetProjectDir(&folder);
+    return folder;
+}
+
+// The window and the picture of the graph under the mouse, or of the window under it.
+struct Shot {
+    QWidget *window = nullptr;
+    QPixmap picture;
+    QString offered;
+};
+
+Shot takeShot() {
+    QWidget *under = QApplication::widgetAt(QCursor::pos());
+    QWidget *graph = graphOf(under);
+    QWidget *shot = graph ? graph : (under ? under->window() : QApplication::activeWindow());
+    if (!shot) return {};
+    return {shot->window(), shot->grab(), offeredName(shot, graph)};
+}
+
+// Written aside and renamed over the old file, so a failed write leaves the old picture.
+int writePicture(const QPixmap &picture, const QString &path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+        return TK_ERR_FILE;
+    pictureFolder() = tk::ss(QFileInfo(path).absolutePath());
+    return 1;
+}
+
+// While a long operation waits in ProcessSystemEvents, a modal popup would hold its wait until
+// the operator closes it (a measurement would end with a time-out). Here the dialog opens
+// without a loop of its own and the picture is written when the operator accepts it.
+void savePictureLater(Shot shot) {
+    auto *dialog = new QFileDialog(shot.window, QStringLiteral("Save picture as PNG"),
+                                   tk::qs(pictureFolder().c_str()));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog); // as FileSelectPopup: works everywhere
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("*.png (*.png)"));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->selectFile(shot.offered);
+    QObject::connect(
+        dialog, &QFileDialog::fileSelected,
+        [picture = shot.picture](const QString &path) { writePicture(picture, path); });
+    dialog->open();
+}
+
 class PictureKey : public QObject {
   public:
     using QObject::QObject;
@@ -55,7 +105,12 @@ class PictureKey : public QObject {
         if (ev->type() != QEvent::KeyPress || !isPictureKey(static_cast<QKeyEvent *>(ev)))
             return false;
         // Taken here, so that the focused control never sees the key as input.
-        SavePictureUnderMouse();
+        if (tk::pumpDepth() > 0) {
+            Shot shot = takeShot();
+            if (shot.window) savePictureLater(shot);
+        } else {
+            SavePictureUnderMouse();
+        }
         return true;
     }
 };
@@ -75,26 +130,16 @@ void installPictureKey(QApplication *app) {
 
 int SavePictureUnderMouse() {
     if (!tk::toolkitReady()) return TK_ERR_NOT_INITIALISED;
-    QWidget *under = QApplication::widgetAt(QCursor::pos());
-    QWidget *graph = graphOf(under);
-    QWidget *shot = graph ? graph : (under ? under->window() : QApplication::activeWindow());
-    if (!shot) return 0;
-    // Grabbed before the popup opens, so that the picture shows the panel, not the popup.
-    const QPixmap picture = shot->grab();
-    static std::string folder;
-    if (folder.empty()) GetProjectDir(&folder);
+    // Taken before the popup opens, so that the picture shows the panel, not the popup.
+    const Shot shot = takeShot();
+    if (!shot.window) return 0;
     std::string path;
     const int chosen =
-        FileSelectPopup(folder.c_str(), tk::ss(offeredName(shot, graph)).c_str(), "*.png",
+        FileSelectPopup(pictureFolder().c_str(), tk::ss(shot.offered).c_str(), "*.png",
                         "Save picture as PNG", VAL_SAVE_BUTTON, 0, 1, 1, 1, &path);
     if (chosen <= 0 || path.empty()) return 0;
     if (chosen == VAL_EXISTING_FILE_SELECTED &&
         ConfirmPopup("Save picture", "File already exists - overwrite?") != 1)
         return 0;
-    folder = tk::ss(QFileInfo(tk::qs(path.c_str())).absolutePath());
-    // Written aside and renamed over the old file, so a failed write leaves the old picture.
-    QSaveFile file(tk::qs(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-        return TK_ERR_FILE;
-    return 1;
+    return writePicture(shot.picture, tk::qs(path.c_str()));
 }

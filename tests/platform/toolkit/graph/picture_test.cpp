@@ -3,11 +3,17 @@
 #include "TkGraphTestPanels.h"
 #include "internal.h"
 #include "toolkit.h"
+#include "utility.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -114,4 +120,37 @@ TEST_F(PictureKey, CancelOrARefusedOverwriteWritesNothing) {
     g_confirmAnswer = 1;
     EXPECT_EQ(SavePictureUnderMouse(), 1);
     EXPECT_EQ(imageSize(g_answerPath), window->grab().size());
+}
+
+TEST_F(PictureKey, InsideAWaitTheDialogLetsTheWaitGoOn) {
+    SetFileSelectPopupHook(nullptr); // the real dialog
+    QWidget *video = tkControlWidget(panel, GRAPHPANEL_GRAPHVideo);
+    const QSize expected = video->grab().size();
+    QCursor::setPos(video->mapToGlobal(video->rect().center()));
+    // The key arrives while a long operation waits in ProcessSystemEvents, as during RUN.
+    QCoreApplication::postEvent(video,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Print, Qt::NoModifier));
+    // Should the dialog hold the wait after all, it is closed so that the test fails, not hangs.
+    QTimer::singleShot(20000, [] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) d->reject();
+    });
+    const QString path = dir.filePath("during-wait.png");
+    bool answered = false;
+    int turnsWithDialogOpen = 0;
+    const double deadline = Timer() + 30.0;
+    while (Timer() < deadline && !QFile::exists(path)) {
+        ProcessSystemEventsUntil(Timer() + 0.05);
+        if (answered) continue;
+        auto *dialog = window->findChild<QFileDialog *>();
+        if (!dialog || !dialog->isVisible()) continue;
+        if (++turnsWithDialogOpen < 3) continue; // the wait goes on with the dialog open
+        // Typed into the name field as the operator does (selectFile leaves a focused field).
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        answered = true;
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(imageSize(path.toStdString()), expected);
 }
