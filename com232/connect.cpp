@@ -11,10 +11,12 @@
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
+#include "portinfo.h"
 #include "serialport.h"
 #include "toolkit.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -234,17 +236,24 @@ int deviceTextOf(int which, const ConnectPopup &popup) {
     return text.control;
 }
 
-// Shows `device` beside the popup's port number; the text sizes itself to its content.
-void showDeviceText(int which, const ConnectPopup &popup, const char *device) {
+// Shows `device` beside the popup's port number, with `details` as its tooltip. The text sizes
+// itself to its content but is cut at the popup's edge (beside the number: at its left edge);
+// the tooltip holds the whole of it.
+void showDeviceText(int which, const ConnectPopup &popup, const char *device, const char *details) {
     const int control = deviceTextOf(which, popup);
     if (control <= 0) return;
     SetCtrlVal(*popup.panel, control, device);
-    int top = 0, left = 0, height = 0, width = 0, textWidth = 0, textHeight = 0;
+    SetCtrlAttribute(*popup.panel, control, ATTR_TOOLTIP_TEXT, details);
+    int top = 0, left = 0, height = 0, width = 0, textWidth = 0, textHeight = 0, panelWidth = 0;
     GetCtrlBoundingRect(*popup.panel, popup.port, &top, &left, &height, &width);
     GetCtrlAttribute(*popup.panel, control, ATTR_WIDTH, &textWidth);
     GetCtrlAttribute(*popup.panel, control, ATTR_HEIGHT, &textHeight);
-    SetCtrlAttribute(*popup.panel, control, ATTR_LEFT,
-                     popup.deviceBeside ? left - 6 - textWidth : left);
+    GetPanelAttribute(*popup.panel, ATTR_WIDTH, &panelWidth);
+    constexpr int kMargin = 6;
+    const int textLeft = popup.deviceBeside ? std::max(kMargin, left - kMargin - textWidth) : left;
+    const int room = popup.deviceBeside ? left - kMargin - textLeft : panelWidth - kMargin - left;
+    if (room > 0 && textWidth > room) SetCtrlAttribute(*popup.panel, control, ATTR_WIDTH, room);
+    SetCtrlAttribute(*popup.panel, control, ATTR_LEFT, textLeft);
     SetCtrlAttribute(*popup.panel, control, ATTR_TOP,
                      popup.deviceBeside ? top + height - textHeight : top + height);
 }
@@ -300,10 +309,11 @@ int AwaitAnyResponse(double start) {
 }
 
 void ShowComPortDevice(std::uint16_t port) {
-    const std::string device = ComPortDevice(port);
-    const std::string text = device.empty() ? "no device" : device;
+    const std::string summary = ComPortSummary(port);
+    const std::string text = summary.empty() ? "no device" : summary;
+    const std::string details = ComPortDescription(port);
     for (int which = 0; which < 2; ++which)
-        showDeviceText(which, *kBothPopups[which], text.c_str());
+        showDeviceText(which, *kBothPopups[which], text.c_str(), details.c_str());
 }
 
 int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {

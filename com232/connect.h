@@ -43,7 +43,8 @@ void OpenConnectPopupsAfterFailure();
 // the popup's toggle.
 void OpenConnectPopup(int touchScreen);
 
-// Shows beside the port number of both popups which device port number `port` opens.
+// Shows beside the port number of both popups which device port number `port` opens and
+// what that device is (for a USB adapter its product, maker, serial number and by-id name).
 void ShowComPortDevice(std::uint16_t port);
 
 // Big-endian word `word` of the frame last read into ReceiveBuffer.

@@ -22,6 +22,11 @@ namespace tk {
 
 // Holds every window to one repaint per screen frame (paintthrottle.cpp).
 void installPaintThrottle(QApplication *app);
+// Ctrl+Shift+S and Print save a picture in every window (picture.cpp).
+void installPictureKey(QApplication *app);
+// How many ProcessSystemEvents calls are running, one inside the other (0: none; the program
+// sits in RunUserInterface or outside any loop).
+int pumpDepth();
 
 // What a control is, decided from its widget class when the panel loads.
 enum class Kind {

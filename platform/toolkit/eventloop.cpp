@@ -70,6 +70,10 @@ void applyLook(QApplication *app) {
 } // namespace
 
 namespace tk {
+int pumpDepth() {
+    return g_pumpDepth;
+}
+
 bool toolkitReady() {
     return qobject_cast<QApplication *>(QCoreApplication::instance());
 }
@@ -90,7 +94,12 @@ int InitToolkit(int *argc, char **argv) {
     }
     applyLook(app);
     tk::installPaintThrottle(app);
+    tk::installPictureKey(app);
     return 0;
+}
+
+void SetToolkitDesktopName(const char *desktopId) {
+    QGuiApplication::setDesktopFileName(tk::qs(desktopId));
 }
 
 int RunUserInterface() {

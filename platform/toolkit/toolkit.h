@@ -193,6 +193,9 @@ int RegisterResourceFile(const TkResourceFile *file);
 // Creates the application object if there is none yet. Returns 0 on success, negative on
 // failure. argc/argv may be null.
 int InitToolkit(int *argc = nullptr, char **argv = nullptr);
+// Names the installed .desktop file (without ".desktop") that the desktop matches the
+// program's windows to, for their icon and name in the task bar. Call before InitToolkit.
+void SetToolkitDesktopName(const char *desktopId);
 int RunUserInterface(); // returns the value given to QuitUserInterface
 int QuitUserInterface(int returnCode);
 // Runs pending events. When none is pending it sleeps until an event arrives (a serial byte,
@@ -315,3 +318,10 @@ using FileSelectHook = int (*)(const char *directory, const char *defaultName, c
                                const char *title, int buttonKind, std::string *path);
 void SetConfirmPopupHook(ConfirmHook hook);
 void SetFileSelectPopupHook(FileSelectHook hook);
+
+// ---- pictures ----------------------------------------------------------------------------
+// Saves the graph under the mouse, or the window under it when the mouse is over no graph, as
+// a PNG file chosen with FileSelectPopup (an existing file only after ConfirmPopup). The
+// toolkit calls it for Ctrl+Shift+S and the Print key in every window. 1 saved, 0 nothing
+// saved (cancelled, or no window), TK_ERR_FILE when the file cannot be written.
+int SavePictureUnderMouse();

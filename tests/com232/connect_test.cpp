@@ -268,7 +268,7 @@ TEST_F(ConnectTest, BothPopupsShowTheSamePortAndRateWhicheverIsInFront) {
         SetCtrlVal(*s.front, s.frontPort, 7);
         CC_NUMrs232comport(*s.front, s.frontPort, EVENT_COMMIT, nullptr, 0, 0);
         EXPECT_EQ(CtrlInt(*s.other, s.otherPort), 7);
-        EXPECT_TRUE(PopupShowsDevice(*s.other, s.otherPort, "/dev/ttyHX-seven"));
+        EXPECT_TRUE(PopupShowsDevice(*s.other, s.otherPort, "/dev/ttyHX-seven: not present"));
 
         SetCtrlVal(*s.front, s.frontBaud, 4 - s.tsdMode);
         CC_DROPBaudRate(*s.front, s.frontBaud, EVENT_VAL_CHANGED, nullptr, 0, 0);
