@@ -3,6 +3,7 @@
 # root made with debootstrap (kept as a pristine tarball under /var/tmp and unpacked anew for
 # every run), holding a clean clone of the committed HEAD, nothing installed by hand.
 #   scripts/fresh-root.sh 'scripts/test.sh && scripts/run-demo.sh --check'
+#   FRESH_ROOT_COPY="a.deb" scripts/fresh-root.sh 'scripts/package-check.sh /tmp/a.deb'
 # Needs root and Debian's package mirror; the first run takes a few minutes longer
 # (debootstrap). Downloaded packages are cached between runs, installed ones are not.
 set -euo pipefail
@@ -67,6 +68,8 @@ printf 'Binary::apt::APT::Keep-Downloaded-Packages "true";\nAPT::Sandbox::User "
     >"$root/etc/apt/apt.conf.d/01keep"
 
 git clone -q "$src" "$root/src"
+# Files the command needs from outside the clone (FRESH_ROOT_COPY, space-separated) go to /tmp.
+for f in ${FRESH_ROOT_COPY:-}; do cp "$f" "$root/tmp/"; done
 echo "== fresh Debian 12 ($(git -C "$src" rev-parse --short HEAD)): $cmd"
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CI=true \
