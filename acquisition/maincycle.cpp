@@ -24,11 +24,13 @@ void prepareMainPanel() {
     SetCtrlAttribute(MainPanel, PANEL_BTNVideo, ATTR_DIMMED, 1);
 }
 
-// Every answer is taken as the answer to the request sent, whatever code it carries.
+// Only the answer to the request sent is drawn; noise or a wrong code would show as values.
 void drawAnswer(const acq::CycleRun &run) {
-    DecodeMeasurement(run.command);
-    PlotHistoryChart();
-    PlotVideoBarGraph();
+    if (acq::AnswerIsMeasurement(run)) {
+        DecodeMeasurement(run.command);
+        PlotHistoryChart();
+        PlotVideoBarGraph();
+    }
     FrameReceived = 0;
     acq::FlushAfterAnswer();
 }

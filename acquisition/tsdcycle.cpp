@@ -84,7 +84,10 @@ void prepareTouchPanel() {
 // Only measurement answers are drawn; a recorder sample goes to the recorder; anything else is
 // dropped (it still releases the next request).
 void takeAnswer(const acq::CycleRun &run) {
-    if (ResponseCode == MeasurementRequest || ResponseCode == AlternateMeasurementRequest) {
+    if (!acq::AnswerIsMeasurement(run)) {
+        // passed over: noise, a wrong code or a late answer to another request
+    } else if (ResponseCode == MeasurementRequest ||
+               ResponseCode == AlternateMeasurementRequest) {
         DecodeMeasurement(run.command);
         PlotTSD_RAWGraph();
         PlotTSD_VIDEOBarGraph();

@@ -553,7 +553,7 @@ void RecordCurveRead(SensorSide sensor) {
 }
 
 // The single-frame request that the identification, GET and TEACH share.
-TEST_F(IdentifyTest, ParameterFrameRequestsTakeWhateverFrameArrives) {
+TEST_F(IdentifyTest, ParameterFrameRequestTakesItsAnswerAndShowsTheSetAfterFrameTwo) {
     struct Case {
         const char *name;
         int memory;
@@ -584,7 +584,8 @@ TEST_F(IdentifyTest, ParameterFrameRequestsTakeWhateverFrameArrives) {
          "Parameter-frame received! - Line Ok!",
          STATUS_TSD,
          {}},
-        {"PARA2 times out", 1, 2, false, 0, 2, "Timeout-RS-232...", STATUS_MAIN, {SENSOR_MASTER}},
+        // a frame that was not taken neither reads the curves nor shows a set
+        {"PARA2 times out", 1, 2, false, 0, 2, "Timeout-RS-232...", STATUS_MAIN, {}},
         {"file: nothing on the line", 3, 2, true, 0, 0, "before", STATUS_MAIN, {}},
     };
     hxsim::SensorSim &sim = StartSim();

@@ -98,7 +98,7 @@ void expectSensorMemory(const hxsim::SensorSim &sim, Memory memory, const Parame
 
 // ---- GET from the sensor ------------------------------------------------------------------
 
-TEST_F(TransferTest, GetWithoutAnswersTimesOutThreeTimesAndShowsTheOldSetValidated) {
+TEST_F(TransferTest, GetWithoutAnswersStopsAtTheFirstFrameAndShowsTheOldSetValidated) {
     startWithSensor();
     showSet(SampleSet());
     type(Para1Panel, PARA1PANEL_NUMPower, 999); // an unsent edit is replaced by the set
@@ -107,20 +107,20 @@ TEST_F(TransferTest, GetWithoutAnswersTimesOutThreeTimesAndShowsTheOldSetValidat
 
     const double start = Timer();
     click(MainPanel, PANEL_BTNGet);
-    EXPECT_GE(Timer() - start, 3 * LinkTimeout);
+    EXPECT_GE(Timer() - start, LinkTimeout);
 
     std::vector<std::uint16_t> commands, arguments;
     for (const hxsim::RequestRecord &r : sim->requests()) {
         commands.push_back(r.command);
         arguments.push_back(r.argument);
     }
-    EXPECT_EQ(commands, (std::vector<std::uint16_t>{0, 2, 2, 2})); // the dummy frame first
-    EXPECT_EQ(arguments, (std::vector<std::uint16_t>{0, 0, 1, 2}));
+    EXPECT_EQ(commands, (std::vector<std::uint16_t>{0, 2})); // the dummy frame first
+    EXPECT_EQ(arguments, (std::vector<std::uint16_t>{0, 0}));
     const std::string waiting = "Waiting for parameter-frame ...";
     const std::string timeout = "Timeout-RS-232...";
     EXPECT_EQ(texts(STATUS_MAIN),
-              (std::vector<std::string>{"Writing RS-232 dummy frame ok!", waiting, timeout, waiting,
-                                        timeout, waiting, timeout}));
+              (std::vector<std::string>{"Writing RS-232 dummy frame ok!", waiting, timeout,
+                                        timeout + " - PARA0 not read, set unchanged!"}));
     ParameterSetRecord expected = SampleSet();
     expected.PARA2.EvalEndPix = 4096;
     EXPECT_EQ(ParameterSet, expected);
