@@ -86,8 +86,7 @@ void prepareTouchPanel() {
 void takeAnswer(const acq::CycleRun &run) {
     if (!acq::AnswerIsMeasurement(run)) {
         // passed over: noise, a wrong code or a late answer to another request
-    } else if (ResponseCode == MeasurementRequest ||
-               ResponseCode == AlternateMeasurementRequest) {
+    } else if (ResponseCode == MeasurementRequest || ResponseCode == AlternateMeasurementRequest) {
         DecodeMeasurement(run.command);
         PlotTSD_RAWGraph();
         PlotTSD_VIDEOBarGraph();

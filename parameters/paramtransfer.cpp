@@ -3,12 +3,12 @@
 #include "paramtransfer.h"
 
 #include "com232.h"
+#include "frontend.h"
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "parampages.h"
 #include "serialport.h"
-#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 
