@@ -2,8 +2,8 @@
 #include "acquisition.h"
 
 #include "com232.h"
-#include "frontend.h"
 #include "panels.h"
+#include "frontend.h"
 #include "toolkit.h"
 
 std::int32_t VideoArmed = 0;
