@@ -199,8 +199,9 @@ int readFromFile() {
         ShowStatus(STATUS_MAIN, ParamReadCancelledText);
         return 0;
     }
-    if (!ReadParameterFile(path)) {
-        ShowStatus(STATUS_MAIN, ParamNotReadText);
+    const int read = ReadParameterFile(path);
+    if (read != 1) {
+        ShowStatus(STATUS_MAIN, read < 0 ? ParamNoneInFileText : ParamNotReadText);
         return 0;
     }
     ShowStatus(STATUS_MAIN, ParamReadText);

@@ -43,6 +43,7 @@ inline constexpr const char ParamNotWrittenText[] = "Parameter file could not be
 inline constexpr const char ParamReadCancelledText[] = "Parameter not read from file!";
 inline constexpr const char ParamReadText[] = "Parameter read from file!";
 inline constexpr const char ParamNotReadText[] = "Parameter file could not be read!";
+inline constexpr const char ParamNoneInFileText[] = "No parameters in the file!";
 inline constexpr const char TransmitText[] = "Transmit...";
 inline constexpr const char OverwriteQuestionTitle[] = "ATTENTION!";
 inline constexpr const char OverwriteQuestion[] = "Parameter-File already exists - overwrite ?";

@@ -109,17 +109,24 @@ int WriteFileAtomically(const std::string &path, const std::string &data) {
     return 0;
 }
 
-int ReadWholeFile(const std::string &path, std::string *data) {
-    int fd = open(path.c_str(), O_RDONLY);
+int ReadWholeFile(const std::string &path, std::string *data, long maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. For a
+    // regular file the flag changes nothing.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (maxBytes >= 0 && st.st_size > maxBytes)) {
         close(fd);
         return -1;
     }
     std::string text;
     char chunk[65536];
     for (;;) {
+        // A file that grows while it is read is still held to the limit.
+        if (maxBytes >= 0 && static_cast<long>(text.size()) > maxBytes) {
+            close(fd);
+            return -1;
+        }
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -33,8 +33,10 @@ int DeleteFile(const std::string &path);
 // the same folder is written, flushed and synced, then renamed over the old file.
 // Returns 0 on success, negative on failure (the old file stays as it was).
 int WriteFileAtomically(const std::string &path, const std::string &data);
-// Reads a whole file; 0 on success, negative on failure.
-int ReadWholeFile(const std::string &path, std::string *data);
+// Reads a whole regular file of at most maxBytes bytes (negative: any size); 0 on success,
+// negative on failure. Anything else (a FIFO, a device, a folder) fails at once: the open
+// never waits for a writer or a carrier.
+int ReadWholeFile(const std::string &path, std::string *data, long maxBytes = -1);
 
 // Starts a program found by name through PATH (never from the current directory).
 // Returns 0 and a handle in *handle, or negative when it cannot be started.
