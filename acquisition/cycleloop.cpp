@@ -38,7 +38,10 @@ int BeginCycle(CycleRun &run) {
     if (code == 0) {
         // Something that was no measurement answer may have come instead: it is neither drawn
         // nor allowed to release a request, and the status line says why the run ended.
-        if (ResponseCode != 0) ShowStatus(STATUS_MAIN | STATUS_TSD, BadAnswerText);
+        if (ResponseCode != 0)
+            ShowStatus(STATUS_MAIN | STATUS_TSD, BadAnswerText);
+        else if (ComHungUp(ComPort) == 1)
+            ShowStatus(STATUS_MAIN | STATUS_TSD, DeviceGoneText);
         ResponseCode = 0;
         FrameReceived = 0;
     }

@@ -56,7 +56,7 @@ void RunMeasurementCycle() {
         if (FrameReceived == 1) drawAnswer(run);
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
-            ShowStatus(STATUS_MAIN, CycleTimeoutText);
+            ShowStatus(STATUS_MAIN, LinkFailureText(CycleTimeoutText));
             StopFlag = -1;
             break;
         }

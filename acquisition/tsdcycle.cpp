@@ -115,7 +115,7 @@ void sendNextRequest(acq::CycleRun &run) {
 // the measurement ended.
 void endAfterTimeout() {
     CC_BTNStop(TsdPanel, TSDPANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
-    ShowStatus(STATUS_TSD, CycleTimeoutText);
+    ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
     if (recorderArmed()) colourRecorderIndicators(TsdAlarmColour);
 }
 
@@ -135,7 +135,7 @@ void PushTSD_RUN() {
         if (FrameReceived == 1) takeAnswer(run);
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
-            ShowStatus(STATUS_TSD, CycleTimeoutText);
+            ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
             SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
             StopFlag = 1;
             LinkTimedOut = 1;

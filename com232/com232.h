@@ -42,6 +42,13 @@ extern std::uint16_t FramePayload[PayloadWords];     // shared by building and d
 // Copies text into StatusText, cut to StatusTextMax characters.
 void SetStatusText(const char *text);
 
+// After a hang-up (the sensor's USB adapter unplugged, the line closed) nothing will answer
+// any more: the time-out texts then give way to this one, which says what to do.
+inline constexpr const char DeviceGoneText[] =
+    "Device gone - plug it in, then CONNECT and TRY TO CONNECT!";
+// `usual` while the port is alive, DeviceGoneText once it has hung up.
+const char *LinkFailureText(const char *usual);
+
 // ---- status lines ---------------------------------------------------------------------------
 // The exchanges report on the status lines of the front ends. The panels belong to the shell,
 // which installs the display hook; until then the texts go nowhere. Line ids are bits so that

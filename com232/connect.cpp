@@ -6,12 +6,12 @@
 #include "connect.h"
 
 #include "com232.h"
+#include "frontend.h"
 #include "identify.h"
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "serialport.h"
-#include "frontend.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -277,7 +277,11 @@ const char *ComErrorMessage(int code) {
     case COM_ERR_NO_PORT:
         return "No serial port found";
     case COM_ERR_CANNOT_OPEN:
-        return "Cannot open port";
+        return "Cannot open port - in use by another program!";
+    case COM_ERR_ACCESS_DENIED:
+        return "Cannot open port - permission denied!";
+    case COM_ERR_NOT_SERIAL:
+        return "Cannot open port - not a serial device!";
     case COM_ERR_INVALID_PARAM:
         return "Invalid parameter";
     case COM_ERR_TIMEOUT:
@@ -285,6 +289,13 @@ const char *ComErrorMessage(int code) {
     default:
         return "RS-232 error!";
     }
+}
+
+std::string ComOpenErrorText(std::uint16_t port, int code) {
+    if (code != COM_ERR_ACCESS_DENIED) return ComErrorMessage(code);
+    const std::string group = ComPortDeviceGroup(port);
+    if (group.empty() || group == "root") return ComErrorMessage(code);
+    return "Cannot open port - permission denied: join group " + group + " and log in again!";
 }
 
 std::uint16_t ReceivedFrameWord(int word) {
@@ -310,7 +321,7 @@ int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
     SetCtrlVal(MainPanel, PANEL_NUMComPortShown, static_cast<int>(port));
     SetCtrlVal(TsdPanel, TSDPANEL_NUMComPortShown, static_cast<int>(port));
     const int result = openPortAt(port, baudIndex);
-    SetStatusText(result >= 0 ? "RS232-Init successful!" : ComErrorMessage(result));
+    SetStatusText(result >= 0 ? "RS232-Init successful!" : ComOpenErrorText(port, result).c_str());
     ShowComPortDevice(port);
     ShowStatus(kAllStatusLines, StatusText);
     return result;

@@ -81,7 +81,8 @@ int AcknowledgedExchange(const AckRequest &request) {
         }
     }
     if (timedOut) {
-        SetStatusText(request.timeoutText ? request.timeoutText : kDefaultTimeoutText);
+        SetStatusText(
+            LinkFailureText(request.timeoutText ? request.timeoutText : kDefaultTimeoutText));
         LinkTimedOut = 1;
     } else {
         SetStatusText(request.successText);
@@ -96,6 +97,10 @@ int FrameAnswers(std::uint16_t command) {
                                           ReceiveBuffer[2 * index + 1]);
     };
     return word(0) == ResponseSyncWord && word(1) == command ? 1 : 0;
+}
+
+const char *LinkFailureText(const char *usual) {
+    return ComHungUp(ComPort) == 1 ? DeviceGoneText : usual;
 }
 
 int AwaitOwnAnswer(std::uint16_t command, double start, int *rejected) {
@@ -167,7 +172,7 @@ int SendDummyFrame(int port) {
     const int written = ComWrt(port, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
     ProcessSystemEvents();
     SetStatusText(written == FrameBytes ? "Writing RS-232 dummy frame ok!"
-                                        : "Error transmit dummy frame!");
+                                        : LinkFailureText("Error transmit dummy frame!"));
     ShowStatus(STATUS_FRONT, StatusText);
     return written == FrameBytes ? 1 : 0;
 }

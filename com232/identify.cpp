@@ -351,7 +351,7 @@ int ReadHardwareInfo(std::uint16_t port) {
     ComWrt(port, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
     // Noise or a late answer to another request would become the sensor's identity.
     if (!AwaitOwnAnswer(CommandWord, Timer())) {
-        SetStatusText("Timeout-RS-232...");
+        SetStatusText(LinkFailureText("Timeout-RS-232..."));
         LinkTimedOut = 1;
         return 0;
     }

@@ -57,7 +57,7 @@ int awaitFrame(std::uint16_t command, int frame) {
         SetStatusText("Parameter-frame received! - Line Ok!");
         return 1;
     }
-    SetStatusText(rejected > 0 ? BadParameterFrameText : "Timeout-RS-232...");
+    SetStatusText(rejected > 0 ? BadParameterFrameText : LinkFailureText("Timeout-RS-232..."));
     return 0;
 }
 
@@ -185,7 +185,15 @@ void sendToSensor() {
     for (int frame = 0; frame < 3; ++frame) {
         const int written = writeParameterFrame(command, frame);
         ProcessSystemEvents();
-        if (written == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
+        if (written != FrameBytes) {
+            // "Transmit..." would stay although the frame never left; a port that refused one
+            // frame is not given the next.
+            std::string text = SendFailedText;
+            if (ComHungUp(ComPort) == 1) text += std::string(" ") + DeviceGoneText;
+            ShowStatus(STATUS_MAIN | STATUS_TSD, text.c_str());
+            return;
+        }
+        ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
         pumpEvents(kFramePause);
     }
 }

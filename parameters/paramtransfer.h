@@ -45,6 +45,8 @@ inline constexpr const char ParamReadText[] = "Parameter read from file!";
 inline constexpr const char ParamNotReadText[] = "Parameter file could not be read!";
 inline constexpr const char ParamNoneInFileText[] = "No parameters in the file!";
 inline constexpr const char TransmitText[] = "Transmit...";
+// A parameter frame of a SEND could not be written to the port.
+inline constexpr const char SendFailedText[] = "Error transmit parameter-frame!";
 inline constexpr const char OverwriteQuestionTitle[] = "ATTENTION!";
 inline constexpr const char OverwriteQuestion[] = "Parameter-File already exists - overwrite ?";
 inline constexpr const char SendFileTitle[] = "K-VEX-MASTER/SLAVE-Series Parameter File";

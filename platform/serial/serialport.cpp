@@ -6,6 +6,9 @@
 #include <array>
 #include <memory>
 
+#include <grp.h>
+#include <sys/stat.h>
+
 namespace {
 
 std::array<std::unique_ptr<SerialLine>, COM_MAX_PORT + 1> g_lines;
@@ -143,4 +146,12 @@ int ComHungUp(int port) {
     SerialLine *line = lineFor(port, &rc);
     if (!line) return rc;
     return line->hungUp() ? 1 : 0;
+}
+
+std::string ComPortDeviceGroup(int port) {
+    const std::string device = ComPortDevice(port);
+    struct stat st {};
+    if (device.empty() || stat(device.c_str(), &st) != 0) return "";
+    const group *owner = getgrgid(st.st_gid);
+    return owner && owner->gr_name ? owner->gr_name : "";
 }

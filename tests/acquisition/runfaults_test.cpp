@@ -27,12 +27,12 @@ const RunFaultCase kRunFaults[] = {
     {"wrong code first", Fault{FaultKind::WrongCode, 99}, 8, BadAnswerText},
     {"late first", Fault{FaultKind::Late, 2500}, 8, CycleTimeoutText},
     {"partial first", Fault{FaultKind::Partial, 35}, 8, CycleTimeoutText},
-    {"hang-up first", Fault{FaultKind::HangUp, 0}, 8, CycleTimeoutText},
+    {"hang-up first", Fault{FaultKind::HangUp, 0}, 8, DeviceGoneText},
     {"noise later", Fault{FaultKind::Garbage, 36}, 18, nullptr},
     {"wrong code later", Fault{FaultKind::WrongCode, 99}, 18, nullptr},
     {"late later", Fault{FaultKind::Late, 2500}, 18, nullptr},
     {"partial later", Fault{FaultKind::Partial, 35}, 18, CycleTimeoutText},
-    {"hang-up later", Fault{FaultKind::HangUp, 0}, 18, CycleTimeoutText},
+    {"hang-up later", Fault{FaultKind::HangUp, 0}, 18, DeviceGoneText},
 };
 
 class RunFaultTest : public CycleTest, public ::testing::WithParamInterface<RunFaultCase> {};

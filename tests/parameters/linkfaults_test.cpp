@@ -30,7 +30,7 @@ const FaultCase kFaults[] = {
     {"wrong code", Fault{FaultKind::WrongCode, 99}, BadParameterFrameText, true},
     {"late 2.5 s", Fault{FaultKind::Late, 2500}, kTimeout, true},
     {"partial", Fault{FaultKind::Partial, 35}, kTimeout, true},
-    {"hang-up", Fault{FaultKind::HangUp, 0}, kTimeout, false},
+    {"hang-up", Fault{FaultKind::HangUp, 0}, DeviceGoneText, false},
 };
 
 // A set that differs from the start values and from SampleSet() in every frame.
@@ -108,7 +108,12 @@ TEST_P(LinkFaultTest, FailedGetKeepsTheOldSetWholeAndSendWritesItBack) {
             if (r.command == 2) frames.push_back(r.argument);
         EXPECT_EQ(frames, (std::vector<std::uint16_t>{0, 1}));
 
-        if (c.lineLives) {
+        if (!c.lineLives) {
+            // SEND on the dead line says that nothing was written, not "Transmit...".
+            click(MainPanel, PANEL_BTNSend);
+            EXPECT_EQ(texts(STATUS_MAIN).back(),
+                      std::string(SendFailedText) + " " + DeviceGoneText);
+        } else {
             // What the sensor gets back is the set the operator saw, not a shifted or noisy one.
             Pump(0.7); // a late answer lands meanwhile and must not be taken by anyone
             click(MainPanel, PANEL_BTNSend);
