@@ -30,7 +30,9 @@ int SetFileAttrs(const std::string &path, int readOnly, int system, int hidden, 
 int DeleteFile(const std::string &path);
 
 // Writes `data` to `path` so that the file is never left half-written: a temporary file in
-// the same folder is written, flushed and synced, then renamed over the old file.
+// the same folder is written, flushed and synced, then renamed over the old file. A replaced
+// file keeps its permission bits; a symbolic link is written through to the file it names.
+// Temporary files that a killed write left in the folder are removed on the way.
 // Returns 0 on success, negative on failure (the old file stays as it was).
 int WriteFileAtomically(const std::string &path, const std::string &data);
 // Reads a whole regular file of at most maxBytes bytes (negative: any size); 0 on success,
