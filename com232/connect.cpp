@@ -292,6 +292,10 @@ const char *ComErrorMessage(int code) {
 }
 
 std::string ComOpenErrorText(std::uint16_t port, int code) {
+    if (code == COM_ERR_CANNOT_OPEN) {
+        const std::string holder = ComPortHolder(port);
+        if (!holder.empty()) return "Cannot open port - in use by " + holder + "!";
+    }
     if (code != COM_ERR_ACCESS_DENIED) return ComErrorMessage(code);
     const std::string group = ComPortDeviceGroup(port);
     if (group.empty() || group == "root") return ComErrorMessage(code);

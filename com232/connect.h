@@ -19,8 +19,8 @@ void ResetConnectionState();
 long BaudRateOfIndex(int index);
 // The operator's text for a negative result of opening a port.
 const char *ComErrorMessage(int code);
-// The same, naming what the operator can do about it where the device tells: for a device
-// the operator may not open, the group to join.
+// The same, naming what the operator can do about it where the system tells: for a device
+// the operator may not open, the group to join; for a busy one, the program holding it.
 std::string ComOpenErrorText(std::uint16_t port, int code);
 
 // Opens `port` at the rate of `baudIndex` with the fixed line settings and installs the

@@ -82,6 +82,9 @@ int ComHungUp(int port);
 // The group that owns the device of port number `port` (e.g. "dialout"), "" when unknown;
 // its members may open the device.
 std::string ComPortDeviceGroup(int port);
+// The name of another program that has the device of port number `port` open (e.g.
+// "minicom"), "" when none is found or the system does not tell.
+std::string ComPortHolder(int port);
 
 // The device path that port number `port` opens, or "" when the number is out of range.
 std::string ComPortDevice(int port);

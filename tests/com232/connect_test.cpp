@@ -4,7 +4,12 @@
 
 #include <QLabel>
 
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace connecttest {
@@ -63,6 +68,26 @@ TEST_F(ConnectTest, PortsThatDoNotOpenSayWhy) {
     EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_CANNOT_OPEN);
     ExpectOnAllStatusLines("Cannot open port - in use by another program!");
     CloseCom(kPort + 1);
+
+    // Held by another program (a child of this test, locked as a terminal program locks it).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(sim.slavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && write(ready[1], "r", 1) == 1) pause();
+        _exit(1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    std::string self;
+    std::ifstream("/proc/self/comm") >> self;
+    EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_CANNOT_OPEN);
+    ExpectOnAllStatusLines(("Cannot open port - in use by " + self + "!").c_str());
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 
     SetComPortDevice(kPort, "/tmp");
     EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_NOT_SERIAL);
