@@ -35,6 +35,8 @@ inline constexpr std::uint16_t RecorderSampleRequest = 19;
 
 // Status texts of the cycle.
 inline constexpr const char CycleTimeoutText[] = "Timeout RS232-Line!";
+// The first request of a run was answered by something that is no measurement answer.
+inline constexpr const char BadAnswerText[] = "Bad answer RS232-Line!";
 inline constexpr const char CycleStoppedText[] = "RS232 data-transfer stopped!";
 inline constexpr const char RequestTextPrefix[] = "Reqest RS232-data ";
 inline constexpr const char RecorderAppendText[] = "APPEND DATA ...";

@@ -34,7 +34,22 @@ int BeginCycle(CycleRun &run) {
     run.command = MeasurementRequest;
     run.sendTime = Timer();
     std::memset(FramePayload, 0, sizeof FramePayload);
-    return StartMeasurementExchange(MeasurementRequest);
+    const int code = StartMeasurementExchange(MeasurementRequest);
+    if (code == 0) {
+        // Something that was no measurement answer may have come instead: it is neither drawn
+        // nor allowed to release a request, and the status line says why the run ended.
+        if (ResponseCode != 0)
+            ShowStatus(STATUS_MAIN | STATUS_TSD, BadAnswerText);
+        else if (ComHungUp(ComPort) == 1)
+            ShowStatus(STATUS_MAIN | STATUS_TSD, DeviceGoneText);
+        ResponseCode = 0;
+        FrameReceived = 0;
+    }
+    return code;
+}
+
+int AnswerIsMeasurement(const CycleRun &run) {
+    return FrameAnswers(run.command);
 }
 
 void FlushAfterAnswer() {

@@ -28,7 +28,14 @@ void FlushAfterAnswer();
 // payload, which the electronics would take for a PARA0 record. Returns what
 // StartMeasurementExchange returned; on its time-out StopFlag is 1 already and the loop ends on
 // its first turn.
+// When no measurement answer came, any other frame that arrived meanwhile is dropped and
+// BadAnswerText replaces the time-out text.
 int BeginCycle(CycleRun &run);
+
+// 1 when the frame just received is the electronics' answer to the request in flight (sync
+// word and the command sent as response code). Anything else (noise, a wrong code, a late
+// answer to another request) is passed over: it is not drawn, and the next request goes out.
+int AnswerIsMeasurement(const CycleRun &run);
 
 // Builds `command` with argument 0 and the 15 words of `payload`, clears ResponseCode, stamps
 // the send time and writes the 36 bytes. A short write is not looked at: the missing answer

@@ -24,11 +24,13 @@ void prepareMainPanel() {
     SetCtrlAttribute(MainPanel, PANEL_BTNVideo, ATTR_DIMMED, 1);
 }
 
-// Every answer is taken as the answer to the request sent, whatever code it carries.
+// Only the answer to the request sent is drawn; noise or a wrong code would show as values.
 void drawAnswer(const acq::CycleRun &run) {
-    DecodeMeasurement(run.command);
-    PlotHistoryChart();
-    PlotVideoBarGraph();
+    if (acq::AnswerIsMeasurement(run)) {
+        DecodeMeasurement(run.command);
+        PlotHistoryChart();
+        PlotVideoBarGraph();
+    }
     FrameReceived = 0;
     acq::FlushAfterAnswer();
 }
@@ -54,7 +56,7 @@ void RunMeasurementCycle() {
         if (FrameReceived == 1) drawAnswer(run);
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
-            ShowStatus(STATUS_MAIN, CycleTimeoutText);
+            ShowStatus(STATUS_MAIN, LinkFailureText(CycleTimeoutText));
             StopFlag = -1;
             break;
         }

@@ -84,7 +84,9 @@ void prepareTouchPanel() {
 // Only measurement answers are drawn; a recorder sample goes to the recorder; anything else is
 // dropped (it still releases the next request).
 void takeAnswer(const acq::CycleRun &run) {
-    if (ResponseCode == MeasurementRequest || ResponseCode == AlternateMeasurementRequest) {
+    if (!acq::AnswerIsMeasurement(run)) {
+        // passed over: noise, a wrong code or a late answer to another request
+    } else if (ResponseCode == MeasurementRequest || ResponseCode == AlternateMeasurementRequest) {
         DecodeMeasurement(run.command);
         PlotTSD_RAWGraph();
         PlotTSD_VIDEOBarGraph();
@@ -113,7 +115,7 @@ void sendNextRequest(acq::CycleRun &run) {
 // it, but the status line keeps saying, in red, why the measurement ended.
 void endAfterTimeout() {
     CC_BTNStop(TsdPanel, TSDPANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
-    ShowStatus(STATUS_TSD, CycleTimeoutText);
+    ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
     SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
     if (recorderArmed()) colourRecorderIndicators(TsdAlarmColour);
 }

@@ -19,6 +19,8 @@ inline constexpr double LinkTimeout = 2.0;   // seconds; the only time-out of an
 inline constexpr int RxEventMask = 0x8006;
 inline constexpr int RxNotifyCount = FrameBytes;
 inline constexpr int RxEventChar = 0x55;
+// The header word the electronics put in front of every framed answer (word 0).
+inline constexpr std::uint16_t ResponseSyncWord = 0x00AA;
 
 // ---- link state, module-level ---------------------------------------------------------------
 extern std::uint16_t ComPort;     // number of the open port (start value 1)
@@ -39,6 +41,13 @@ extern std::uint16_t FramePayload[PayloadWords];     // shared by building and d
 
 // Copies text into StatusText, cut to StatusTextMax characters.
 void SetStatusText(const char *text);
+
+// After a hang-up (the sensor's USB adapter unplugged, the line closed) nothing will answer
+// any more: the time-out texts then give way to this one, which says what to do.
+inline constexpr const char DeviceGoneText[] =
+    "Device gone - plug it in, then CONNECT and TRY TO CONNECT!";
+// `usual` while the port is alive, DeviceGoneText once it has hung up.
+const char *LinkFailureText(const char *usual);
 
 // ---- status lines ---------------------------------------------------------------------------
 // The exchanges report on the status lines of the front ends. The panels belong to the shell,
@@ -98,6 +107,10 @@ struct AckRequest {
     const char *successText = "";
     const char *timeoutText = nullptr; // null: "Timeout-RS-232..."
     int statusLines = STATUS_FRONT;    // where StatusText is shown at the end (0: nowhere)
+    // Only an answer of the electronics to this command ends the wait (see FrameAnswers);
+    // noise and late answers to other requests are passed over. For reads whose data words
+    // are kept (calibration records), so that nothing else is taken for them.
+    bool ownAnswerOnly = false;
 };
 // The acknowledged exchange: writes the request and waits up to LinkTimeout for a response
 // with ResponseCode 1. Returns 1 on acknowledge (StatusText = success text; the answer's data
@@ -130,6 +143,16 @@ struct PolledRequest {
 // of bytes read (the sequence checks it) or a negative port error; *end tells why the wait
 // ended.
 int PolledRead(const PolledRequest &request, int *end = nullptr);
+
+// 1 when the frame last read into ReceiveBuffer is an answer of the electronics to `command`:
+// the sync word 0x00AA in word 0 and the command in the response code word. Noise, a
+// measurement response and the answer to another request are not.
+int FrameAnswers(std::uint16_t command);
+// Waits up to LinkTimeout from `start`, processing events, for an answer to `command`. Frames
+// that are not one (FrameAnswers) are dropped and the wait goes on; `*rejected` (if given)
+// counts them. The caller clears ResponseCode before it writes the request. 1 when the answer
+// came (it stands decoded in FramePayload and raw in ReceiveBuffer), 0 on time-out.
+int AwaitOwnAnswer(std::uint16_t command, double start, int *rejected = nullptr);
 
 // The unanswered request: builds and writes the 36 bytes, no wait. Returns the bytes written
 // or a negative port error. payload as for AckRequest.

@@ -286,7 +286,11 @@ const char *ComErrorMessage(int code) {
     case COM_ERR_NO_PORT:
         return "No serial port found";
     case COM_ERR_CANNOT_OPEN:
-        return "Cannot open port";
+        return "Cannot open port - in use by another program!";
+    case COM_ERR_ACCESS_DENIED:
+        return "Cannot open port - permission denied!";
+    case COM_ERR_NOT_SERIAL:
+        return "Cannot open port - not a serial device!";
     case COM_ERR_INVALID_PARAM:
         return "Invalid parameter";
     case COM_ERR_TIMEOUT:
@@ -294,6 +298,17 @@ const char *ComErrorMessage(int code) {
     default:
         return "RS-232 error!";
     }
+}
+
+std::string ComOpenErrorText(std::uint16_t port, int code) {
+    if (code == COM_ERR_CANNOT_OPEN) {
+        const std::string holder = ComPortHolder(port);
+        if (!holder.empty()) return "Cannot open port - in use by " + holder + "!";
+    }
+    if (code != COM_ERR_ACCESS_DENIED) return ComErrorMessage(code);
+    const std::string group = ComPortDeviceGroup(port);
+    if (group.empty() || group == "root") return ComErrorMessage(code);
+    return "Cannot open port - permission denied: join group " + group + " and log in again!";
 }
 
 std::uint16_t ReceivedFrameWord(int word) {
@@ -320,7 +335,7 @@ int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
     SetCtrlVal(MainPanel, PANEL_NUMComPortShown, static_cast<int>(port));
     SetCtrlVal(TsdPanel, TSDPANEL_NUMComPortShown, static_cast<int>(port));
     const int result = openPortAt(port, baudIndex);
-    SetStatusText(result >= 0 ? "RS232-Init successful!" : ComErrorMessage(result));
+    SetStatusText(result >= 0 ? "RS232-Init successful!" : ComOpenErrorText(port, result).c_str());
     ShowComPortDevice(port);
     ShowStatus(kAllStatusLines, StatusText);
     return result;

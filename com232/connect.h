@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Baud-rate index (the values of the ring DROPBaudRate) and the copies DISCARD returns to.
 // ComPort, the number of the open port, belongs to the link (com232.h).
@@ -18,6 +19,9 @@ void ResetConnectionState();
 long BaudRateOfIndex(int index);
 // The operator's text for a negative result of opening a port.
 const char *ComErrorMessage(int code);
+// The same, naming what the operator can do about it where the system tells: for a device
+// the operator may not open, the group to join; for a busy one, the program holding it.
+std::string ComOpenErrorText(std::uint16_t port, int code);
 
 // Opens `port` at the rate of `baudIndex` with the fixed line settings and installs the
 // receive notification. Shows the port number on both panels and the outcome on all four

@@ -69,21 +69,52 @@ int AcknowledgedExchange(const AckRequest &request) {
 
     const double start = Timer();
     bool timedOut = false;
-    while (ResponseCode != 1) {
-        if (Timer() - start >= LinkTimeout) {
-            timedOut = true;
-            break;
+    if (request.ownAnswerOnly) {
+        timedOut = !AwaitOwnAnswer(request.command, start);
+    } else {
+        while (ResponseCode != 1) {
+            if (Timer() - start >= LinkTimeout) {
+                timedOut = true;
+                break;
+            }
+            ProcessSystemEventsUntil(start + LinkTimeout);
         }
-        ProcessSystemEventsUntil(start + LinkTimeout);
     }
     if (timedOut) {
-        SetStatusText(request.timeoutText ? request.timeoutText : kDefaultTimeoutText);
+        SetStatusText(
+            LinkFailureText(request.timeoutText ? request.timeoutText : kDefaultTimeoutText));
         LinkTimedOut = 1;
     } else {
         SetStatusText(request.successText);
     }
     if (request.statusLines) ShowStatus(request.statusLines, StatusText);
     return timedOut ? 0 : 1;
+}
+
+int FrameAnswers(std::uint16_t command) {
+    const auto word = [](int index) {
+        return static_cast<std::uint16_t>((ReceiveBuffer[2 * index] << 8) |
+                                          ReceiveBuffer[2 * index + 1]);
+    };
+    return word(0) == ResponseSyncWord && word(1) == command ? 1 : 0;
+}
+
+const char *LinkFailureText(const char *usual) {
+    return ComHungUp(ComPort) == 1 ? DeviceGoneText : usual;
+}
+
+int AwaitOwnAnswer(std::uint16_t command, double start, int *rejected) {
+    for (;;) {
+        if (ResponseCode != 0) {
+            if (FrameAnswers(command)) return 1;
+            // Not ours: forget it, so that the wait goes on for the real answer.
+            if (rejected) ++*rejected;
+            ResponseCode = 0;
+            FrameReceived = 0;
+        }
+        if (Timer() - start >= LinkTimeout) return 0;
+        ProcessSystemEventsUntil(start + LinkTimeout);
+    }
 }
 
 int PolledRead(const PolledRequest &request, int *end) {
@@ -141,7 +172,7 @@ int SendDummyFrame(int port) {
     const int written = ComWrt(port, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
     ProcessSystemEvents();
     SetStatusText(written == FrameBytes ? "Writing RS-232 dummy frame ok!"
-                                        : "Error transmit dummy frame!");
+                                        : LinkFailureText("Error transmit dummy frame!"));
     ShowStatus(STATUS_FRONT, StatusText);
     return written == FrameBytes ? 1 : 0;
 }

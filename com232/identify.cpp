@@ -311,12 +311,13 @@ void identifySensors(std::uint16_t port) {
     if (slave == 0) SetStatusText("Error reading SLAVE-CALIB-data!");
     if (slave == -2) setCalibLine(3, kNoSlaveInfo);
 
-    for (int frame = 0; frame < 3; ++frame) {
-        pumpEvents(0.05);
-        RequestParameterFrame(1, frame); // always from RAM, whatever GET is set to
-    }
+    // Always from RAM, whatever GET is set to; all three frames or none.
+    const bool parametersRead = ReadParameterFrames(1, 0.05, 0.0) == 1;
+    const std::string parameterFailure = StatusText;
     pumpEvents(0.05);
     if (ReadFirmwareInfo(port) < FirmwareTextBytes) SetStatusText("Error reading firmware-info!");
+    // A set that was not read matters more than the firmware text that would hide it.
+    if (!parametersRead) SetStatusText(parameterFailure.c_str());
 }
 
 } // namespace
@@ -348,12 +349,12 @@ int ReadHardwareInfo(std::uint16_t port) {
     LinkTimedOut = 0;
     ResponseCode = 0;
     ComWrt(port, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
-    if (!AwaitAnyResponse(Timer())) {
-        SetStatusText("Timeout-RS-232...");
+    // Noise or a late answer to another request would become the sensor's identity.
+    if (!AwaitOwnAnswer(CommandWord, Timer())) {
+        SetStatusText(LinkFailureText("Timeout-RS-232..."));
         LinkTimedOut = 1;
         return 0;
     }
-    if (ResponseCode != 1) return 0;
     const HardwareInfo info = receivedHardwareInfo();
     if (info.echo != 10) return 0;
     applyHardwareInfo(info);
@@ -368,6 +369,7 @@ int ReadCalibPage1(SensorSide sensor) {
     request.flush = FLUSH_BEFORE_FILL; // the request carries FramePayload as it stands
     request.successText = master ? "XF-read-master OK: PAGE1" : "XF-read-slave  OK: PAGE1";
     request.statusLines = 0;
+    request.ownAnswerOnly = true; // the record is kept and shapes every measurement
     int result = AcknowledgedExchange(request);
     if (result == 1) {
         CalibrationRecord &record = Sensor.Calib[sensor];

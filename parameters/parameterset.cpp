@@ -96,18 +96,22 @@ void writeRecord(IniText &ini, const char *section, const Record &record,
     }
 }
 
+// Returns the number of fields taken.
 template <typename Record, size_t N>
-void readRecord(const IniText &ini, const char *section, Record &record,
-                const std::array<Field<Record>, N> &fields) {
+int readRecord(const IniText &ini, const char *section, Record &record,
+               const std::array<Field<Record>, N> &fields) {
+    int taken = 0;
     for (const Field<Record> &f : fields) {
         int value = 0;
         if (!ini.getInt(section, f.key, &value)) continue;
+        ++taken;
         // A 16-bit field takes the low 16 bits (-1 becomes 65535), a 32-bit field all bits.
         if (f.f16)
             record.*f.f16 = static_cast<uint16_t>(value);
         else
             record.*f.f32 = static_cast<uint32_t>(value);
     }
+    return taken;
 }
 
 // Replaces `field` by `replacement` when it is above `limit`.
@@ -198,10 +202,10 @@ IniText ParameterSetToIni(const ParameterSetRecord &set) {
     return ini;
 }
 
-void ApplyParameterIni(const IniText &ini, ParameterSetRecord &set) {
-    readRecord(ini, "PARA0", set.PARA0, Para0Fields);
-    readRecord(ini, "PARA1", set.PARA1, MasterFields);
-    readRecord(ini, "PARA2", set.PARA2, SlaveFields);
+int ApplyParameterIni(const IniText &ini, ParameterSetRecord &set) {
+    return readRecord(ini, "PARA0", set.PARA0, Para0Fields) +
+           readRecord(ini, "PARA1", set.PARA1, MasterFields) +
+           readRecord(ini, "PARA2", set.PARA2, SlaveFields);
 }
 
 int WriteParameterFile(const std::string &path) {
@@ -211,6 +215,5 @@ int WriteParameterFile(const std::string &path) {
 int ReadParameterFile(const std::string &path) {
     IniText ini;
     if (ini.readFromFile(path) != 0) return 0;
-    ApplyParameterIni(ini, ParameterSet);
-    return 1;
+    return ApplyParameterIni(ini, ParameterSet) > 0 ? 1 : -1;
 }

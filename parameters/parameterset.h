@@ -96,10 +96,11 @@ void ValidateParameterSet(uint16_t pixelCount);
 int WriteParameterFile(const std::string &path);
 // Reads the file into the module-level set key by key: every key found with a valid integer
 // value is stored (16-bit fields take the low 16 bits), every other field keeps its value.
-// Values are not range-checked here. 1 when the file was read, 0 when it could not be read
-// (nothing changed).
+// Values are not range-checked here. 1 when the file was read, 0 when it could not be read,
+// -1 when it holds none of the keys (nothing changed in either case).
 int ReadParameterFile(const std::string &path);
 
 // The file's content as INI text, and the key-by-key read from INI text, on explicit sets.
 IniText ParameterSetToIni(const ParameterSetRecord &set);
-void ApplyParameterIni(const IniText &ini, ParameterSetRecord &set);
+// Returns the number of fields taken from the text.
+int ApplyParameterIni(const IniText &ini, ParameterSetRecord &set);

@@ -34,8 +34,7 @@ void pumpEvents(double seconds) {
 }
 
 // Writes the request for the frame; the request carries the program's own copy of the record.
-void sendFrameRequest(int memory, int frame) {
-    const std::uint16_t command = memory == 2 ? 4 : 2;
+void sendFrameRequest(std::uint16_t command, int frame) {
     PackParameterFrame(frame, payload());
     FlushInQ(ComPort);
     FlushOutQ(ComPort);
@@ -43,25 +42,23 @@ void sendFrameRequest(int memory, int frame) {
     ArgumentWord = static_cast<std::uint16_t>(frame);
     BuildTxFrame(command, ArgumentWord, FramePayload);
     FrameReceived = 0;
+    ResponseCode = 0;
     if (WriteRequestBuffer() == FrameBytes)
         ShowStatus(STATUS_MAIN, "Waiting for parameter-frame ...");
 }
 
-// Any frame that arrives is taken as the answer: its response code is not looked at.
-void awaitFrame(int frame) {
-    const double start = Timer();
-    for (;;) {
-        ProcessSystemEventsUntil(start + LinkTimeout);
-        if (FrameReceived == 1) {
-            UnpackParameterFrame(frame, payload());
-            SetStatusText("Parameter-frame received! - Line Ok!");
-            return;
-        }
-        if (Timer() - start >= LinkTimeout) {
-            SetStatusText("Timeout-RS-232...");
-            return;
-        }
+// Only an answer of the electronics to this request is unpacked: noise or a late answer to
+// an earlier request would otherwise become the set and go back into the sensor with the
+// next SEND. 1 when the frame was taken.
+int awaitFrame(std::uint16_t command, int frame) {
+    int rejected = 0;
+    if (AwaitOwnAnswer(command, Timer(), &rejected)) {
+        UnpackParameterFrame(frame, payload());
+        SetStatusText("Parameter-frame received! - Line Ok!");
+        return 1;
     }
+    SetStatusText(rejected > 0 ? BadParameterFrameText : LinkFailureText("Timeout-RS-232..."));
+    return 0;
 }
 
 // A sensor in dynamic threshold mode has a threshold curve worth previewing.
@@ -80,17 +77,40 @@ void SetThresholdCurveReader(ThresholdCurveReader reader) {
     g_readThresholdCurve = reader;
 }
 
-void RequestParameterFrame(int memory, int frame) {
+int RequestParameterFrame(int memory, int frame) {
     const bool fromSensor = memory == 1 || memory == 2;
     if (fromSensor) {
-        sendFrameRequest(memory, frame);
-        awaitFrame(frame);
+        sendFrameRequest(memory == 2 ? 4 : 2, frame);
+        const int taken = awaitFrame(CommandWord, frame);
         ShowStatus(STATUS_FRONT, StatusText);
+        if (!taken) return 0;
     }
     if (frame == 2 || memory == 3) {
         if (fromSensor) readThresholdCurves();
         ShowParameterSet();
     }
+    return 1;
+}
+
+int ReadParameterFrames(int memory, double pauseBefore, double pauseAfter) {
+    // Three frames make one set: a set of which one frame failed would mix old and new
+    // records, so the set as it stood comes back whole.
+    const ParameterSetRecord before = ParameterSet;
+    for (int frame = 0; frame < 3; ++frame) {
+        pumpEvents(pauseBefore);
+        if (!RequestParameterFrame(memory, frame)) {
+            ParameterSet = before;
+            ShowParameterSet(); // the panels show the set as it stands, not unsent edits
+            const std::string text = std::string(StatusText) + " - PARA" + std::to_string(frame) +
+                                     " not read, set unchanged!";
+            SetStatusText(text.c_str());
+            ShowStatus(STATUS_FRONT, StatusText);
+            pumpEvents(pauseAfter);
+            return 0;
+        }
+        pumpEvents(pauseAfter);
+    }
+    return 1;
 }
 
 // ---- GET and SEND ----------------------------------------------------------------------------
@@ -165,7 +185,15 @@ void sendToSensor() {
     for (int frame = 0; frame < 3; ++frame) {
         const int written = writeParameterFrame(command, frame);
         ProcessSystemEvents();
-        if (written == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
+        if (written != FrameBytes) {
+            // "Transmit..." would stay although the frame never left; a port that refused one
+            // frame is not given the next.
+            std::string text = SendFailedText;
+            if (ComHungUp(ComPort) == 1) text += std::string(" ") + DeviceGoneText;
+            ShowStatus(STATUS_MAIN | STATUS_TSD, text.c_str());
+            return;
+        }
+        ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
         pumpEvents(kFramePause);
     }
     // SEND leaves a running cycle running.
@@ -181,8 +209,9 @@ int readFromFile() {
         ShowStatus(STATUS_MAIN, ParamReadCancelledText);
         return 0;
     }
-    if (!ReadParameterFile(path)) {
-        ShowStatus(STATUS_MAIN, ParamNotReadText);
+    const int read = ReadParameterFile(path);
+    if (read != 1) {
+        ShowStatus(STATUS_MAIN, read < 0 ? ParamNoneInFileText : ParamNotReadText);
         return 0;
     }
     ShowStatus(STATUS_MAIN, ParamReadText);
@@ -237,7 +266,11 @@ void SendParameterSet() {
 }
 
 void GetParameterSet() {
-    if (ParameterMemory == 3 && !readFromFile()) return;
+    if (ParameterMemory != 3) {
+        ReadParameterFrames(ParameterMemory, 0.0, kFramePause);
+        return;
+    }
+    if (!readFromFile()) return;
     for (int frame = 0; frame < 3; ++frame) {
         RequestParameterFrame(ParameterMemory, frame);
         pumpEvents(kFramePause);

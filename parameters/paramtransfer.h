@@ -12,11 +12,19 @@
 extern int ParameterMemory;
 
 // Requests parameter frame `frame` (0 PARA0, 1 PARA1, 2 PARA2) from sensor memory `memory`
-// (1 RAM, 2 EEPROM) and waits up to the link time-out for it; whatever frame arrives is
-// unpacked into the set. After frame 2, and always for memory 3 (the file was read before),
-// the threshold curves of the sensors in dynamic threshold mode are read and the whole set is
-// shown.
-void RequestParameterFrame(int memory, int frame);
+// (1 RAM, 2 EEPROM) and waits up to the link time-out for its answer; only an answer of the
+// electronics to this request is unpacked into the set. After frame 2, and always for memory 3
+// (the file was read before), the threshold curves of the sensors in dynamic threshold mode
+// are read and the whole set is shown. 1 when the frame was taken (always for memory 3), 0
+// when it was not (StatusText says why: time-out or BadParameterFrameText).
+int RequestParameterFrame(int memory, int frame);
+// The three frames from sensor memory `memory`, each after `pauseBefore` and followed by
+// `pauseAfter` seconds, taken together or not at all: the first frame that fails ends the
+// read, the set returns to what it was before, and the status line of the front end names the
+// frame that failed. 1 when all three were taken.
+int ReadParameterFrames(int memory, double pauseBefore, double pauseAfter);
+// Frames arrived, but none was an answer to the parameter request.
+inline constexpr const char BadParameterFrameText[] = "Bad answer to parameter request!";
 
 // Reads one sensor's threshold curve and copies it into that sensor's preview. The video unit
 // installs it; until then (null) a parameter read does not touch the threshold curves.
@@ -35,7 +43,10 @@ inline constexpr const char ParamNotWrittenText[] = "Parameter file could not be
 inline constexpr const char ParamReadCancelledText[] = "Parameter not read from file!";
 inline constexpr const char ParamReadText[] = "Parameter read from file!";
 inline constexpr const char ParamNotReadText[] = "Parameter file could not be read!";
+inline constexpr const char ParamNoneInFileText[] = "No parameters in the file!";
 inline constexpr const char TransmitText[] = "Transmit...";
+// A parameter frame of a SEND could not be written to the port.
+inline constexpr const char SendFailedText[] = "Error transmit parameter-frame!";
 inline constexpr const char OverwriteQuestionTitle[] = "ATTENTION!";
 inline constexpr const char OverwriteQuestion[] = "Parameter-File already exists - overwrite ?";
 inline constexpr const char SendFileTitle[] = "K-VEX-MASTER/SLAVE-Series Parameter File";

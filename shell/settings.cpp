@@ -38,7 +38,8 @@ void applyPort(const IniText &ini) {
 
 // Position and size are applied only when "Panel max" is present and not 1. A stored place
 // that no screen shows any more (a monitor was unplugged) would put the window out of reach;
-// the panel then keeps the place and size of the resource.
+// the panel then keeps the place and size of the resource. A stored size is cut to the
+// largest screen: a huge one would make the panel allocate gigabytes for its drawing.
 void applyGeometry(const IniText &ini) {
     int max = 0;
     if (!ini.getInt(SectionApplication, "Panel max", &max)) return;
@@ -56,6 +57,7 @@ void applyGeometry(const IniText &ini) {
     GetPanelAttribute(MainPanel, ATTR_PANEL_LEFT, &curLeft);
     GetPanelAttribute(MainPanel, ATTR_PANEL_WIDTH, &curWidth);
     GetPanelAttribute(MainPanel, ATTR_PANEL_HEIGHT, &curHeight);
+    if (size) ClampPanelSizeToScreens(&height, &width);
     const int newTop = place ? top : curTop;
     const int newLeft = place ? left : curLeft;
     const int newWidth = size ? width : curWidth;

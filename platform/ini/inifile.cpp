@@ -165,10 +165,8 @@ std::string IniText::serialize() const {
 int IniText::readFromFile(const std::string &path) {
     // Settings and parameter files are a few hundred bytes; a file chosen by mistake that is
     // far larger is refused before it is pulled into memory.
-    long size = 0;
-    if (GetFileInfo(path, &size) == 1 && size > MaxFileSize) return -1;
     std::string data;
-    if (ReadWholeFile(path, &data) != 0) return -1;
+    if (ReadWholeFile(path, &data, MaxFileSize) != 0) return -1;
     parse(data);
     return 0;
 }

@@ -39,8 +39,10 @@ class IniText {
 
     // 0 on success, negative when the file cannot be read / written. A failed read leaves the
     // content unchanged; a failed write leaves the old file unchanged. Files larger than
-    // MaxFileSize count as unreadable.
-    static constexpr long MaxFileSize = 16L << 20;
+    // MaxFileSize count as unreadable, and so does anything that is not a regular file (a
+    // FIFO, a device), without waiting on it. The settings, port and parameter files are a
+    // few kB; the limit keeps the memory a damaged file takes within a few MB.
+    static constexpr long MaxFileSize = 256L << 10;
     int readFromFile(const std::string &path);
     int writeToFile(const std::string &path) const;
 

@@ -62,11 +62,14 @@ int openErrorCode(int err) {
     case ENOTDIR:
         return COM_ERR_NO_PORT;
     case EBUSY:
+    case EAGAIN:
+        return COM_ERR_CANNOT_OPEN;
     case EACCES:
     case EPERM:
-    case EAGAIN:
     case EROFS:
-        return COM_ERR_CANNOT_OPEN;
+        return COM_ERR_ACCESS_DENIED;
+    case EISDIR:
+        return COM_ERR_NOT_SERIAL;
     default:
         return COM_ERR_UNKNOWN_SYSTEM;
     }
@@ -159,7 +162,7 @@ int SerialLine::open(int port, const std::string &device, const LineSettings &se
     if (fd < 0) return openErrorCode(errno);
     if (!isatty(fd)) {
         ::close(fd);
-        return COM_ERR_NO_PORT;
+        return COM_ERR_NOT_SERIAL;
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also catches a second open
     // of the same device within this process under another port number.

@@ -6,6 +6,12 @@
 #include <array>
 #include <memory>
 
+#include <dirent.h>
+#include <fstream>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::array<std::unique_ptr<SerialLine>, COM_MAX_PORT + 1> g_lines;
@@ -143,4 +149,45 @@ int ComHungUp(int port) {
     SerialLine *line = lineFor(port, &rc);
     if (!line) return rc;
     return line->hungUp() ? 1 : 0;
+}
+
+std::string ComPortDeviceGroup(int port) {
+    const std::string device = ComPortDevice(port);
+    struct stat st {};
+    if (device.empty() || stat(device.c_str(), &st) != 0) return "";
+    const group *owner = getgrgid(st.st_gid);
+    return owner && owner->gr_name ? owner->gr_name : "";
+}
+
+std::string ComPortHolder(int port) {
+    const std::string device = ComPortDevice(port);
+    struct stat target {};
+    if (device.empty() || stat(device.c_str(), &target) != 0) return "";
+    DIR *proc = opendir("/proc");
+    if (!proc) return "";
+    std::string holder;
+    const std::string self = std::to_string(getpid());
+    while (const dirent *entry = readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        DIR *fdDir = opendir(fds.c_str()); // other users' processes are not readable: skipped
+        if (!fdDir) continue;
+        bool holds = false;
+        while (const dirent *fd = readdir(fdDir)) {
+            struct stat st {};
+            if (fd->d_name[0] == '.' || stat((fds + "/" + fd->d_name).c_str(), &st) != 0) continue;
+            if (S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev) {
+                holds = true;
+                break;
+            }
+        }
+        closedir(fdDir);
+        if (!holds) continue;
+        std::ifstream("/proc/" + pid + "/comm") >> holder;
+        if (!holder.empty()) break;
+    }
+    closedir(proc);
+    return holder;
 }

@@ -21,8 +21,10 @@ enum {
     COM_ERR_NOT_OPEN = -3,
     COM_ERR_IO = -4,          // I/O error, also after a hang-up of the line
     COM_ERR_NO_PORT = -6,     // device absent
-    COM_ERR_CANNOT_OPEN = -7, // device busy or permission denied
+    COM_ERR_CANNOT_OPEN = -7, // device busy (another program, or this one under another number)
     COM_ERR_INVALID_PARAM = -13,
+    COM_ERR_ACCESS_DENIED = -20, // no permission to open the device
+    COM_ERR_NOT_SERIAL = -21,    // the path is no terminal (a folder, a plain file, /dev/null)
     COM_ERR_TIMEOUT = -99,
 };
 
@@ -43,9 +45,9 @@ using ComCallbackPtr = void (*)(int port, int eventMask, void *callbackData);
 // Opens the device of `port` (or `deviceName` when it is not empty) exclusively, in raw
 // mode, without flow control. Baud rates 1200-230400, parity 0 none / 1 odd / 2 even /
 // 3 mark / 4 space, 5-8 data bits, 1 or 2 stop bits. An open port number is closed first.
-// Returns 0, or COM_ERR_INVALID_PORT, COM_ERR_INVALID_PARAM, COM_ERR_NO_PORT (device absent
-// or not a terminal), COM_ERR_CANNOT_OPEN (busy, also when this process holds it under
-// another number, or permission denied), COM_ERR_UNKNOWN_SYSTEM.
+// Returns 0, or COM_ERR_INVALID_PORT, COM_ERR_INVALID_PARAM, COM_ERR_NO_PORT (device absent),
+// COM_ERR_NOT_SERIAL (not a terminal), COM_ERR_CANNOT_OPEN (busy, also when this process
+// holds it under another number), COM_ERR_ACCESS_DENIED, COM_ERR_UNKNOWN_SYSTEM.
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);
@@ -76,6 +78,13 @@ int FlushInQ(int port);
 int FlushOutQ(int port);
 // 1 once the line has hung up (device gone, peer closed), 0 otherwise, negative if not open.
 int ComHungUp(int port);
+
+// The group that owns the device of port number `port` (e.g. "dialout"), "" when unknown;
+// its members may open the device.
+std::string ComPortDeviceGroup(int port);
+// The name of another program that has the device of port number `port` open (e.g.
+// "minicom"), "" when none is found or the system does not tell.
+std::string ComPortHolder(int port);
 
 // The device path that port number `port` opens, or "" when the number is out of range.
 std::string ComPortDevice(int port);

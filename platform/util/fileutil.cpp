@@ -2,9 +2,13 @@
 #include "utility.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,55 @@ int writeAll(int fd, const std::string &data) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// Temporary files of WriteFileAtomically: hidden, and named so that they are told from any
+// other program's.
+constexpr char kTempPrefix[] = ".hx-ms-scope-tmp-";
+// The name older versions used.
+constexpr char kOldTempPrefix[] = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+
+bool isOurTemporary(const std::string &name) {
+    for (const std::string_view prefix : {kTempPrefix, kOldTempPrefix})
+        if (name.size() == prefix.size() + kTempSuffixLength && name.starts_with(prefix))
+            return true;
+    return false;
+}
+
+// A write that was killed between creating its temporary file and the rename leaves the file
+// behind. Its writer held a lock on it; a file whose lock can be taken has no writer any more.
+void removeStaleTemporaries(const std::string &folder) {
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isOurTemporary(name)) continue;
+        const std::string path = MakePathname(folder, name);
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// The path a chain of symbolic links ends at (the path itself when it is none); a chain that
+// does not end within a sane number of links is written as given.
+std::string followLinks(const std::string &path) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<std::size_t>(n));
+        current = target.front() == '/' ? target : MakePathname(folderOf(current), target);
+    }
+    return path;
 }
 
 } // namespace
@@ -84,24 +137,40 @@ int DeleteFile(const std::string &path) {
     return unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
-int WriteFileAtomically(const std::string &path, const std::string &data) {
+int WriteFileAtomically(const std::string &requested, const std::string &data) {
+    // A symbolic link (a settings file kept elsewhere, e.g. under version control) is written
+    // through: the file it points to is replaced, and the link stays.
+    const std::string path = followLinks(requested);
     const std::string folder = folderOf(path);
-    std::string tmpl = MakePathname(folder, ".tmp-XXXXXX");
+    removeStaleTemporaries(folder);
+    std::string tmpl = MakePathname(folder, std::string(kTempPrefix) + "XXXXXX");
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return -1;
-    // Keep the permissions an ordinary new file would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // Held until the rename, so that a writer that was killed can be told from one at work.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
+    // A replaced file keeps its permission bits and, where allowed, its owner; a new file gets
+    // what an ordinary new file would.
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        fchmod(fd, old.st_mode & 07777);
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // not our file to give away: it stays ours, with the old bits
+        }
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
 
     bool ok = writeAll(fd, data) == 0 && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
     if (!ok || rename(tmpl.c_str(), path.c_str()) != 0) {
         unlink(tmpl.c_str());
+        close(fd);
         return -1;
     }
+    close(fd);
     // Make the rename itself durable.
-    int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd >= 0) {
         fsync(dirfd);
         close(dirfd);
@@ -109,17 +178,24 @@ int WriteFileAtomically(const std::string &path, const std::string &data) {
     return 0;
 }
 
-int ReadWholeFile(const std::string &path, std::string *data) {
-    int fd = open(path.c_str(), O_RDONLY);
+int ReadWholeFile(const std::string &path, std::string *data, long maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. For a
+    // regular file the flag changes nothing.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (maxBytes >= 0 && st.st_size > maxBytes)) {
         close(fd);
         return -1;
     }
     std::string text;
     char chunk[65536];
     for (;;) {
+        // A file that grows while it is read is still held to the limit.
+        if (maxBytes >= 0 && static_cast<long>(text.size()) > maxBytes) {
+            close(fd);
+            return -1;
+        }
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

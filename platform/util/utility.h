@@ -30,11 +30,15 @@ int SetFileAttrs(const std::string &path, int readOnly, int system, int hidden, 
 int DeleteFile(const std::string &path);
 
 // Writes `data` to `path` so that the file is never left half-written: a temporary file in
-// the same folder is written, flushed and synced, then renamed over the old file.
+// the same folder is written, flushed and synced, then renamed over the old file. A replaced
+// file keeps its permission bits; a symbolic link is written through to the file it names.
+// Temporary files that a killed write left in the folder are removed on the way.
 // Returns 0 on success, negative on failure (the old file stays as it was).
 int WriteFileAtomically(const std::string &path, const std::string &data);
-// Reads a whole file; 0 on success, negative on failure.
-int ReadWholeFile(const std::string &path, std::string *data);
+// Reads a whole regular file of at most maxBytes bytes (negative: any size); 0 on success,
+// negative on failure. Anything else (a FIFO, a device, a folder) fails at once: the open
+// never waits for a writer or a carrier.
+int ReadWholeFile(const std::string &path, std::string *data, long maxBytes = -1);
 
 // Appends `data` to the end of `path` (made if missing) and closes the file again. An append
 // lands whole or not at all: a write that fails part-way is cut back off. With `durable` 1 the

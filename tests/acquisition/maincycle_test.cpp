@@ -170,7 +170,8 @@ TEST_F(MainCycleTest, HangUpMidRunTimesOutOnceAndTheDeadLineCostsNothing) {
     whenRequests(1 + 4, [&] { sim->hangUp(); });
     runCycle(MainPanel, PANEL_BTNRun);
 
-    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), CycleTimeoutText);
+    // Not a bare time-out: the operator learns that the device is gone and what to do.
+    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), DeviceGoneText);
     EXPECT_EQ(StopFlag, -1);
     EXPECT_FALSE(Dimmed(MainPanel, PANEL_BTNRun));
     EXPECT_EQ(ComHungUp(ComPort), 1);
@@ -185,7 +186,7 @@ TEST_F(MainCycleTest, HangUpMidRunTimesOutOnceAndTheDeadLineCostsNothing) {
     EXPECT_FALSE(Dimmed(MainPanel, PANEL_BTNVideo));
     // RUN again on the dead line: the dummy frame fails, the first request times out.
     runCycle(MainPanel, PANEL_BTNRun);
-    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), CycleTimeoutText);
+    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), DeviceGoneText);
     EXPECT_EQ(StopFlag, 1);
     EXPECT_EQ(g_hangUpReports.load(), 1);
     qInstallMessageHandler(g_previousHandler);

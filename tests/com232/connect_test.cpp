@@ -4,6 +4,14 @@
 
 #include <QLabel>
 
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace connecttest {
 namespace {
 
@@ -33,13 +41,66 @@ TEST(ConnectRules, BaudRatesAndPortErrorTexts) {
         EXPECT_EQ(BaudRateOfIndex(index), rate) << "index " << index;
 
     const std::pair<int, const char *> texts[] = {
-        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
-        {-4, "Unknown I/0 error"},    {-5, "RS-232 error!"},       {-6, "No serial port found"},
-        {-7, "Cannot open port"},     {-13, "Invalid parameter"},  {-99, "Timeout"},
+        {-1, "Unknown system error"},
+        {-2, "Invalid port number"},
+        {-3, "Port is not open"},
+        {-4, "Unknown I/0 error"},
+        {-5, "RS-232 error!"},
+        {-6, "No serial port found"},
+        {-7, "Cannot open port - in use by another program!"},
+        {-13, "Invalid parameter"},
+        {-20, "Cannot open port - permission denied!"},
+        {-21, "Cannot open port - not a serial device!"},
+        {-99, "Timeout"},
         {-100, "RS-232 error!"},
     };
     for (auto [code, text] : texts)
         EXPECT_STREQ(ComErrorMessage(code), text) << "code " << code;
+}
+
+// Permission denied names the group whose members may open the device; busy and not-a-port
+// have their own texts on every status line.
+TEST_F(ConnectTest, PortsThatDoNotOpenSayWhy) {
+    hxsim::SensorSim &sim = StartSim();
+    SetComPortDevice(kPort, sim.slavePath());
+
+    ASSERT_EQ(OpenComConfig(kPort + 1, sim.slavePath().c_str(), 19200, 0, 8, 1, 4096, 4096), 0);
+    EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_CANNOT_OPEN);
+    ExpectOnAllStatusLines("Cannot open port - in use by another program!");
+    CloseCom(kPort + 1);
+
+    // Held by another program (a child of this test, locked as a terminal program locks it).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(sim.slavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && write(ready[1], "r", 1) == 1) pause();
+        _exit(1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    std::string self;
+    std::ifstream("/proc/self/comm") >> self;
+    EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_CANNOT_OPEN);
+    ExpectOnAllStatusLines(("Cannot open port - in use by " + self + "!").c_str());
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    SetComPortDevice(kPort, "/tmp");
+    EXPECT_EQ(OpenSensorPort(kPort, 1), COM_ERR_NOT_SERIAL);
+    ExpectOnAllStatusLines("Cannot open port - not a serial device!");
+
+    // Serial devices belong to group dialout on Debian; the terminal is given to it as well
+    // (only a user who may do that can check the text).
+    SetComPortDevice(kPort, sim.slavePath());
+    const group *dialout = getgrnam("dialout");
+    if (!dialout || chown(sim.slavePath().c_str(), static_cast<uid_t>(-1), dialout->gr_gid) != 0)
+        GTEST_SKIP() << "the terminal cannot be given to group dialout here";
+    EXPECT_EQ(ComOpenErrorText(kPort, COM_ERR_ACCESS_DENIED),
+              "Cannot open port - permission denied: join group dialout and log in again!");
 }
 
 TEST_F(ConnectTest, OpenSensorPortOpensAtTheRateOfItsIndexAndNamesTheDevice) {

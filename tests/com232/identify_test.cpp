@@ -485,6 +485,41 @@ TEST_F(IdentifyTest, ReadsThatFailLeaveTheirMessageAndTheSequenceGoesOn) {
     }
 }
 
+// Noise or an answer with another code never becomes the identity or a calibration record.
+TEST_F(IdentifyTest, OnlyTheAnswerToItsOwnRequestBecomesIdentityOrCalibration) {
+    struct Case {
+        const char *name;
+        Fault fault;
+        int command;
+    };
+    const Case cases[] = {
+        {"noise for the hardware info", {FaultKind::Garbage, 36}, 10},
+        {"noise for the MASTER record", {FaultKind::Garbage, 36}, 24},
+        {"MASTER record with another code", {FaultKind::WrongCode, 23}, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSensorIdentity();
+        hxsim::SensorSim &sim = StartSim();
+        sim.injectFault(c.fault, 1, c.command);
+        ASSERT_EQ(OpenSensorPort(kPort, 1), 0);
+
+        EXPECT_EQ(ConnectSensor(kPort), 1);
+        const CalibrationRecord fresh;
+        const CalibrationRecord &master = Sensor.Calib[SENSOR_MASTER];
+        if (c.command == 10) {
+            EXPECT_EQ(Sensor.SensorFamily, 0);
+            EXPECT_EQ(Sensor.PixelCount, 4096);
+        } else {
+            EXPECT_EQ(Sensor.SensorFamily, 1);
+            EXPECT_EQ(master.CalWord1, fresh.CalWord1);
+            EXPECT_EQ(master.Range, fresh.Range);
+            EXPECT_EQ(master.ScaleFactor, fresh.ScaleFactor);
+        }
+        TearDown();
+    }
+}
+
 TEST_F(IdentifyTest, HardwareInfoTimeoutMarksTheLink) {
     hxsim::SensorSim &sim = StartSim();
     sim.injectFault(Fault{FaultKind::NoAnswer, 0}, 1, 10);
@@ -553,7 +588,7 @@ void RecordCurveRead(SensorSide sensor) {
 }
 
 // The single-frame request that the identification, GET and TEACH share.
-TEST_F(IdentifyTest, ParameterFrameRequestsTakeWhateverFrameArrives) {
+TEST_F(IdentifyTest, ParameterFrameRequestTakesItsAnswerAndShowsTheSetAfterFrameTwo) {
     struct Case {
         const char *name;
         int memory;
@@ -584,7 +619,8 @@ TEST_F(IdentifyTest, ParameterFrameRequestsTakeWhateverFrameArrives) {
          "Parameter-frame received! - Line Ok!",
          STATUS_TSD,
          {}},
-        {"PARA2 times out", 1, 2, false, 0, 2, "Timeout-RS-232...", STATUS_MAIN, {SENSOR_MASTER}},
+        // a frame that was not taken neither reads the curves nor shows a set
+        {"PARA2 times out", 1, 2, false, 0, 2, "Timeout-RS-232...", STATUS_MAIN, {}},
         {"file: nothing on the line", 3, 2, true, 0, 0, "before", STATUS_MAIN, {}},
     };
     hxsim::SensorSim &sim = StartSim();

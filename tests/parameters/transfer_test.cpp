@@ -1,7 +1,10 @@
 // GET and SEND against the simulated sensor and real parameter files, and the memory radios.
 #include "paramfixture.h"
 
+#include "inifile.h"
 #include "utility.h"
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -106,7 +109,7 @@ void expectSensorMemory(const hxsim::SensorSim &sim, Memory memory, const Parame
 
 // ---- GET from the sensor ------------------------------------------------------------------
 
-TEST_F(TransferTest, GetWithoutAnswersTimesOutThreeTimesAndShowsTheOldSetValidated) {
+TEST_F(TransferTest, GetWithoutAnswersStopsAtTheFirstFrameAndShowsTheOldSetValidated) {
     startWithSensor();
     showSet(SampleSet());
     type(Para1Panel, PARA1PANEL_NUMPower, 999); // an unsent edit is replaced by the set
@@ -115,20 +118,20 @@ TEST_F(TransferTest, GetWithoutAnswersTimesOutThreeTimesAndShowsTheOldSetValidat
 
     const double start = Timer();
     click(MainPanel, PANEL_BTNGet);
-    EXPECT_GE(Timer() - start, 3 * LinkTimeout);
+    EXPECT_GE(Timer() - start, LinkTimeout);
 
     std::vector<std::uint16_t> commands, arguments;
     for (const hxsim::RequestRecord &r : sim->requests()) {
         commands.push_back(r.command);
         arguments.push_back(r.argument);
     }
-    EXPECT_EQ(commands, (std::vector<std::uint16_t>{0, 2, 2, 2})); // the dummy frame first
-    EXPECT_EQ(arguments, (std::vector<std::uint16_t>{0, 0, 1, 2}));
+    EXPECT_EQ(commands, (std::vector<std::uint16_t>{0, 2})); // the dummy frame first
+    EXPECT_EQ(arguments, (std::vector<std::uint16_t>{0, 0}));
     const std::string waiting = "Waiting for parameter-frame ...";
     const std::string timeout = "Timeout-RS-232...";
     EXPECT_EQ(texts(STATUS_MAIN),
-              (std::vector<std::string>{"Writing RS-232 dummy frame ok!", waiting, timeout, waiting,
-                                        timeout, waiting, timeout}));
+              (std::vector<std::string>{"Writing RS-232 dummy frame ok!", waiting, timeout,
+                                        timeout + " - PARA0 not read, set unchanged!"}));
     ParameterSetRecord expected = SampleSet();
     expected.PARA2.EvalEndPix = 4096;
     EXPECT_EQ(ParameterSet, expected);
@@ -320,16 +323,33 @@ TEST_F(TransferTest, SendToAFileReportsWhatBecameOfTheFile) {
     }
 }
 
+// Files that are not parameter files: the popup cancelled, a file that is gone, a FIFO (whose
+// open would wait for a writer), a file far beyond any parameter file, and one of binary noise
+// that holds none of the keys.
 TEST_F(TransferTest, GetFromAFileThatIsNotReadKeepsThePanelsAsTheyAre) {
     struct Case {
         const char *name;
         int popup;
+        const char *file;
         const char *status;
     };
     const Case cases[] = {
-        {"cancelled", VAL_NO_FILE_SELECTED, "Parameter not read from file!"},
-        {"unreadable", VAL_EXISTING_FILE_SELECTED, "Parameter file could not be read!"},
+        {"cancelled", VAL_NO_FILE_SELECTED, "gone.ini", "Parameter not read from file!"},
+        {"unreadable", VAL_EXISTING_FILE_SELECTED, "gone.ini", "Parameter file could not be read!"},
+        {"FIFO", VAL_EXISTING_FILE_SELECTED, "fifo.ini", "Parameter file could not be read!"},
+        {"huge", VAL_EXISTING_FILE_SELECTED, "huge.ini", "Parameter file could not be read!"},
+        {"no keys", VAL_EXISTING_FILE_SELECTED, "noise.ini", ParamNoneInFileText},
     };
+    ASSERT_EQ(mkfifo((home + "/fifo.ini").c_str(), 0600), 0);
+    std::string huge;
+    for (int i = 0; huge.size() <= static_cast<std::size_t>(IniText::MaxFileSize); ++i)
+        huge += "[PARA1]\r\nPower = " + std::to_string(i % 1000) + "\r\n";
+    ASSERT_EQ(WriteFileAtomically(home + "/huge.ini", huge), 0);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += static_cast<char>((i * 131 + 7) % 256);
+    ASSERT_EQ(WriteFileAtomically(home + "/noise.ini", noise), 0);
+
     startWithSensor();
     showSet(SampleSet());
     click(MainPanel, PANEL_RBTFile);
@@ -337,7 +357,7 @@ TEST_F(TransferTest, GetFromAFileThatIsNotReadKeepsThePanelsAsTheyAre) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         g_filePopup.answer = c.popup;
-        g_filePopup.path = home + "/gone.ini";
+        g_filePopup.path = home + "/" + c.file;
         g_status.clear();
         click(MainPanel, PANEL_BTNGet);
         EXPECT_EQ(texts(STATUS_MAIN), std::vector<std::string>{c.status});

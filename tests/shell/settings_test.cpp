@@ -5,6 +5,11 @@
 #include "connect.h"
 #include "settings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <sys/stat.h>
+
 using namespace shelltest;
 
 namespace {
@@ -74,13 +79,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellTest, GeometryIsAppliedOnlyWithPanelMaxAndOnlyWhereAScreenShowsIt) {
     mapPortToNothing();
     writeSettings("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n"
-                  "Panel width  = 900\r\nPanel height = 600\r\n\r\n");
+                  "Panel width  = 700\r\nPanel height = 500\r\n\r\n");
     start();
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_LEFT), 40);
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_TOP), 30);
-    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 900);
-    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 600);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 700);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 500);
 }
+
+// A stored size beyond the screen (the program writes back whatever the window had) is cut to
+// the largest screen; a huge one would make the panel allocate gigabytes for its drawing.
+struct SizeCase {
+    const char *name;
+    const char *width;
+    const char *height;
+};
+
+class StoredSizeTest : public ShellTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(StoredSizeTest, IsCutToTheLargestScreen) {
+    mapPortToNothing();
+    writeSettings(std::string("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 0\r\n"
+                              "Panel pos. y = 0\r\nPanel width  = ") +
+                  GetParam().width + "\r\nPanel height = " + GetParam().height + "\r\n\r\n");
+    start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), screen.width());
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), screen.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StoredSizeTest,
+                         ::testing::Values(SizeCase{"JustBeyond", "5000", "5000"},
+                                           SizeCase{"Short", "32767", "32767"},
+                                           SizeCase{"Int", "2147483647", "2147483647"}),
+                         [](const ::testing::TestParamInfo<SizeCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(ShellTest, PositionWithoutPanelMaxIsNotApplied) {
     mapPortToNothing();
@@ -107,6 +141,19 @@ TEST_F(ShellTest, PlaceOnAScreenThatIsGoneFallsBackToTheResourceGeometry) {
     EXPECT_NE(PanelInt(MainPanel, ATTR_PANEL_LEFT), 5000);
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 777);
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 534);
+}
+
+// A FIFO in place of the settings file would block the open until a writer came: start-up
+// goes on with the start values, and the next write puts a plain settings file in its place.
+TEST_F(ShellTest, SettingsThatAreNoRegularFileAreSkippedWithoutWaiting) {
+    mapPortToNothing();
+    ASSERT_EQ(mkfifo(settingsPath.c_str(), 0600), 0);
+    start();
+    EXPECT_EQ(ComPort, 1);
+    WriteAppSettings(settingsPath);
+    struct stat st {};
+    ASSERT_EQ(stat(settingsPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -84,6 +87,24 @@ std::string Bytes(size_t n, char first = 0) {
     for (size_t i = 0; i < n; ++i)
         s[i] = static_cast<char>(first + static_cast<char>(i));
     return s;
+}
+
+// The result of opening `device` in a child process that runs as the unprivileged user
+// "nobody" (as the operator would without the device's group).
+int OpenResultAsNobody(const std::string &device) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) _exit(0);
+        const int rc = OpenComConfig(kOtherPort, device.c_str(), 9600, 0, 8, 1, 4096, 4096);
+        _exit(-rc);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? -WEXITSTATUS(status) : 1;
 }
 
 class SerialPortTest : public ::testing::Test {
@@ -238,9 +259,29 @@ TEST_F(SerialPortTest, ErrorCodes) {
     SetComPortDevice(kOtherPort, pty.slavePath());
     EXPECT_EQ(OpenComConfig(kOtherPort, "", 9600, 0, 8, 1, 4096, 4096), COM_ERR_CANNOT_OPEN);
 
-    // Not a terminal.
-    SetComPortDevice(kOtherPort, "/dev/null");
-    EXPECT_EQ(OpenComConfig(kOtherPort, "", 9600, 0, 8, 1, 4096, 4096), COM_ERR_NO_PORT);
+    // Not a terminal: a device, a folder, a plain file.
+    char folder[] = "/tmp/hx-not-a-port-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string plain = std::string(folder) + "/file";
+    std::ofstream(plain) << "x";
+    for (const std::string &path : {std::string("/dev/null"), std::string(folder), plain}) {
+        SetComPortDevice(kOtherPort, path);
+        EXPECT_EQ(OpenComConfig(kOtherPort, "", 9600, 0, 8, 1, 4096, 4096), COM_ERR_NOT_SERIAL)
+            << path;
+    }
+    std::filesystem::remove_all(folder);
+
+    // No permission: a terminal of group tty, opened by a user outside that group.
+    PtyPair foreign;
+    ASSERT_TRUE(foreign.ok());
+    chmod(foreign.slavePath().c_str(), 0660);
+    EXPECT_EQ(OpenResultAsNobody(foreign.slavePath()), COM_ERR_ACCESS_DENIED);
+    SetComPortDevice(kOtherPort, foreign.slavePath());
+    struct stat st {};
+    ASSERT_EQ(stat(foreign.slavePath().c_str(), &st), 0);
+    const group *owner = getgrgid(st.st_gid);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(ComPortDeviceGroup(kOtherPort), owner->gr_name);
 
     for (int port : {0, -1, COM_MAX_PORT + 1, 200})
         EXPECT_EQ(OpenComConfig(port, "", 9600, 0, 8, 1, 4096, 4096), COM_ERR_INVALID_PORT) << port;

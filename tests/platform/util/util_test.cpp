@@ -1,9 +1,13 @@
 #include "utility.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +56,73 @@ TEST(Utility, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_LT(WriteFileAtomically(dir + "/no/such/file", "x"), 0);
     EXPECT_EQ(system(("test $(ls -A " + dir + " | wc -l) -eq 1").c_str()), 0)
         << "a temporary file was left behind";
+}
+
+// A write killed before its rename leaves its temporary file; the next write in the folder
+// removes it, unless a writer still holds it. Other files with similar names stay.
+TEST(Utility, AtomicWriteRemovesTemporariesThatAKilledWriteLeft) {
+    const std::string dir = makeTempDir();
+    for (const char *name : {".hx-ms-scope-tmp-a1B2c3", ".tmp-Zx9Qw1", ".tmp-longer-name",
+                             ".hx-ms-scope-tmp-held00", "notes.tmp-abcdef"})
+        std::ofstream(dir + "/" + name) << "partial";
+    const int held = open((dir + "/.hx-ms-scope-tmp-held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0); // a write at work in another process
+
+    ASSERT_EQ(WriteFileAtomically(dir + "/file.ini", "x"), 0);
+    close(held);
+    std::set<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"file.ini", ".tmp-longer-name",
+                                           ".hx-ms-scope-tmp-held00", "notes.tmp-abcdef"}));
+}
+
+TEST(Utility, AtomicWriteKeepsPermissionBitsAndWritesThroughSymbolicLinks) {
+    const std::string dir = makeTempDir();
+    const std::string path = dir + "/settings.ini";
+    for (mode_t mode : {0600, 0640, 0664}) {
+        ASSERT_EQ(WriteFileAtomically(path, "old"), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(WriteFileAtomically(path, "new"), 0);
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+
+    // A link to a link to the real file, in another folder, relative and absolute.
+    ASSERT_EQ(mkdir((dir + "/kept").c_str(), 0755), 0);
+    const std::string real = dir + "/kept/real.ini";
+    ASSERT_EQ(WriteFileAtomically(real, "old"), 0);
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("kept/real.ini", (dir + "/middle.ini").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/middle.ini").c_str(), (dir + "/link.ini").c_str()), 0);
+    ASSERT_EQ(WriteFileAtomically(dir + "/link.ini", "new"), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((dir + "/middle.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(real, &text), 0);
+    EXPECT_EQ(text, "new");
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Only regular files are read; a FIFO fails at once instead of waiting for a writer, and a
+// file beyond the caller's limit is refused.
+TEST(Utility, ReadWholeFileReadsRegularFilesWithinTheLimitOnly) {
+    const std::string dir = makeTempDir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    std::string text = "unchanged";
+    EXPECT_LT(ReadWholeFile(dir + "/fifo", &text), 0);
+    EXPECT_LT(ReadWholeFile(dir, &text), 0);
+    ASSERT_EQ(WriteFileAtomically(dir + "/file", std::string(1000, 'x')), 0);
+    EXPECT_LT(ReadWholeFile(dir + "/file", &text, 999), 0);
+    EXPECT_EQ(text, "unchanged");
+    ASSERT_EQ(ReadWholeFile(dir + "/file", &text, 1000), 0);
+    EXPECT_EQ(text.size(), 1000u);
 }
 
 TEST(Utility, LaunchFindsProgramsThroughAbsolutePathEntriesOnly) {
