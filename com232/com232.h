@@ -31,7 +31,7 @@ extern std::int32_t ResponseCode;
 extern std::int32_t FrameReceived; // 1: a frame was read and decoded (cleared by the cycles)
 extern std::int32_t LinkTimedOut;  // 1: the last exchange ended by time-out
 // Stop request and end state of the acquisition cycles: 0 running, 1 stopped or idle (start
-// value), -1 measurement time-out, 2 and 3 recorder end states.
+// value), -1 measurement time-out, 2 to 4 the main-panel recorder's end states.
 extern std::int32_t StopFlag;
 inline constexpr int StatusTextMax = 107;
 extern char StatusText[StatusTextMax + 1];           // message of the last exchange
