@@ -20,6 +20,7 @@
 #include "connect.h"
 #include "gui.h"
 #include "panels.h"
+#include "rawline.h"
 #include "sensorsim.h"
 #include "serialport.h"
 #include "startup.h"
@@ -69,45 +70,6 @@ hxsim::Options SimOptions(bool paced, int baudIndex) {
     options.paced = paced;
     options.turnaroundMs = 0.0;
     return options;
-}
-
-// ---- the minimal loop ------------------------------------------------------------------------
-
-bool ReadExactly(int fd, unsigned char *buf, int count) {
-    int got = 0;
-    while (got < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) <= 0) return false;
-        const ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
-        if (n > 0)
-            got += static_cast<int>(n);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            return false;
-    }
-    return true;
-}
-
-// Requests 8 with zero words, each answer read in full before the next request: the best a
-// program can do on this line with blocking reads and nothing else to look after.
-double MinimalLoopRate(const std::string &path, double seconds) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0.0;
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
-    unsigned char request[FrameBytes] = {0x00, 0x55, 0x00, 0x08};
-    unsigned char answer[FrameBytes];
-    int done = 0;
-    const double start = Timer();
-    while (Timer() - start < seconds) {
-        if (write(fd, request, FrameBytes) != FrameBytes || !ReadExactly(fd, answer, FrameBytes))
-            break;
-        ++done;
-    }
-    const double elapsed = Timer() - start;
-    close(fd);
-    return elapsed > 0 ? done / elapsed : 0.0;
 }
 
 // ---- the program's cycle ---------------------------------------------------------------------
@@ -248,13 +210,14 @@ void PacedRow(const char *mode, double baud, const std::string &path, int baudIn
               const Settings &settings) {
     CloseCom(ComPort);
     const double limit = baud / kBitsPerExchange;
-    const double minimalRate = MinimalLoopRate(path, settings.seconds);
+    const double minimalRate =
+        bench::MinimalLoopRate(path, static_cast<long>(baud), settings.seconds, 8);
     PrintRow(mode, RunCycle(path, baudIndex, settings), limit, minimalRate / limit);
 }
 
 void UnpacedRow(const std::string &path, const Settings &settings) {
     CloseCom(ComPort);
-    const double minimalRate = MinimalLoopRate(path, settings.seconds);
+    const double minimalRate = bench::MinimalLoopRate(path, 115200, settings.seconds, 8);
     PrintRow("unpaced", RunCycle(path, kBaudIndex115200, settings), minimalRate, 1.0);
 }
 
@@ -280,22 +243,13 @@ Settings ParseArguments(int argc, char **argv) {
     return s;
 }
 
-// Start-up reads and writes settings; keep them away from the operator's own.
-void UseScratchHome() {
-    char tmpl[] = "/tmp/bench-cycle-XXXXXX";
-    const char *home = mkdtemp(tmpl);
-    if (!home) return;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    UseScratchHome();
+    bench::UseScratchHome("cycle");
 
     // The simulators are forked before the toolkit starts threads of its own, so that the
     // children never inherit a lock held by one of them.

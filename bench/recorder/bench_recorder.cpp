@@ -17,6 +17,7 @@
 #include "com232.h"
 #include "connect.h"
 #include "panels.h"
+#include "rawline.h"
 #include "recorder.h"
 #include "sensorsim.h"
 #include "serialport.h"
@@ -56,43 +57,6 @@ hxsim::Options SimOptions() {
     options.paced = true;
     options.turnaroundMs = 0.0;
     return options;
-}
-
-// ---- the minimal loop ------------------------------------------------------------------------
-
-bool ReadExactly(int fd, unsigned char *buf, int count) {
-    int got = 0;
-    while (got < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) <= 0) return false;
-        const ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
-        if (n > 0)
-            got += static_cast<int>(n);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            return false;
-    }
-    return true;
-}
-
-double MinimalLoopRate(const std::string &path, double seconds) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0.0;
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
-    unsigned char request[FrameBytes] = {0x00, 0x55, 0x00, 19};
-    unsigned char answer[FrameBytes];
-    int done = 0;
-    const double start = Timer();
-    while (Timer() - start < seconds) {
-        if (write(fd, request, FrameBytes) != FrameBytes || !ReadExactly(fd, answer, FrameBytes))
-            break;
-        ++done;
-    }
-    const double elapsed = Timer() - start;
-    close(fd);
-    return elapsed > 0 ? done / elapsed : 0.0;
 }
 
 // ---- the recorder ----------------------------------------------------------------------------
@@ -165,7 +129,7 @@ RecordFigures Record(double increment, int samples, double length) {
 void FastRow(const std::string &path, const Settings &settings) {
     CloseCom(ComPort);
     const double limit = 115200.0 / kBitsPerExchange;
-    const double minimal = MinimalLoopRate(path, settings.seconds);
+    const double minimal = bench::MinimalLoopRate(path, 115200, settings.seconds, 19);
     SetComPortDevice(kPort, path);
     OpenSensorPort(kPort, kBaudIndex115200);
     const RecordFigures f = Record(0.0, 65535, settings.seconds);
@@ -207,24 +171,13 @@ Settings ParseArguments(int argc, char **argv) {
     return s;
 }
 
-// Start-up reads and writes settings and the recorder writes its file: keep both away from
-// the operator's own.
-std::string UseScratchHome() {
-    char tmpl[] = "/tmp/bench-recorder-XXXXXX";
-    const char *home = mkdtemp(tmpl);
-    if (!home) return "/tmp";
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-    return home;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string home = UseScratchHome();
+    const std::string home = bench::UseScratchHome("recorder");
 
     bench::ChildSim paced;
     if (!paced.start(SimOptions())) {

@@ -17,6 +17,7 @@
 #include "com232.h"
 #include "connect.h"
 #include "panels.h"
+#include "rawline.h"
 #include "serialport.h"
 #include "startup.h"
 #include "toolkit.h"
@@ -61,34 +62,11 @@ hxsim::Options SimOptions(int baudIndex) {
 
 // ---- the minimal loop ------------------------------------------------------------------------
 
-bool ReadExactly(int fd, unsigned char *buf, int count) {
-    int got = 0;
-    while (got < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) <= 0) return false;
-        const ssize_t n = read(fd, buf + got, static_cast<size_t>(count - got));
-        if (n > 0)
-            got += static_cast<int>(n);
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            return false;
-    }
-    return true;
-}
-
-bool Exchange(int fd, const unsigned char *request, int answerBytes) {
-    unsigned char answer[256];
-    return write(fd, request, FrameBytes) == FrameBytes && ReadExactly(fd, answer, answerBytes);
-}
-
 // The turn of the video cycle with blocking reads and nothing else: request 8, then the four
 // blocks, each answer read in full before the next request.
-double MinimalTurnRate(const std::string &path, double seconds) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+double MinimalTurnRate(const std::string &path, long baud, double seconds) {
+    const int fd = bench::OpenRawLine(path, baud);
     if (fd < 0) return 0.0;
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
     unsigned char measurement[FrameBytes] = {0x00, 0x55, 0x00, 0x08};
     unsigned char blocks[4][FrameBytes] = {};
     for (int b = 0; b < 4; ++b) {
@@ -100,9 +78,9 @@ double MinimalTurnRate(const std::string &path, double seconds) {
     int turns = 0;
     const double start = Timer();
     while (Timer() - start < seconds) {
-        bool ok = Exchange(fd, measurement, FrameBytes);
+        bool ok = bench::RawExchange(fd, measurement, FrameBytes);
         for (int b = 0; ok && b < 4; ++b)
-            ok = Exchange(fd, blocks[b], 128);
+            ok = bench::RawExchange(fd, blocks[b], 128);
         if (!ok) break;
         ++turns;
     }
@@ -181,10 +159,11 @@ void Row(const char *mode, double baud, const std::string &path, int baudIndex,
          const Settings &settings) {
     CloseCom(ComPort);
     const double limit = baud / kBitsPerTurn;
-    const double minimal = MinimalTurnRate(path, std::min(settings.seconds, 5.0));
+    const double minimal =
+        MinimalTurnRate(path, static_cast<long>(baud), std::min(settings.seconds, 5.0));
     const Figures f = RunVideo(path, baudIndex, settings);
-    std::printf("%-12s  %6d  %8.2f  %8.2f  %6.3f  %9.3f  %8.1f%%  %9.0f\n", mode, f.turns,
-                f.rate(), limit, f.rate() / limit, minimal / limit, 100.0 * f.load(),
+    std::printf("%-12s  %6d  %8.2f  %8.2f  %6.3f  %9.3f  %8.1f%%  %9.0f\n", mode, f.turns, f.rate(),
+                limit, f.rate() / limit, minimal / limit, 100.0 * f.load(),
                 f.turns ? f.cpuSeconds * 1e6 / f.turns : 0.0);
     if (!f.ended.empty()) std::printf("  (the cycle ended early: \"%s\")\n", f.ended.c_str());
 }
@@ -202,21 +181,12 @@ Settings ParseArguments(int argc, char **argv) {
         } else if (a == "--only" && i + 1 < argc) {
             s.only = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_video [--seconds S] [--touch] [--hidden] [--only "
-                         "115200|19200]\n");
+            std::fprintf(stderr, "usage: bench_video [--seconds S] [--touch] [--hidden] [--only "
+                                 "115200|19200]\n");
             std::exit(a == "--help" ? 0 : 2);
         }
     }
     return s;
-}
-
-void UseScratchHome() {
-    char tmpl[] = "/tmp/bench-video-XXXXXX";
-    const char *home = mkdtemp(tmpl);
-    if (!home) return;
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
 }
 
 } // namespace
@@ -225,7 +195,7 @@ int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    UseScratchHome();
+    bench::UseScratchHome("video");
 
     bench::ChildSim paced115200, paced19200;
     if (!paced115200.start(SimOptions(kBaudIndex115200)) ||
@@ -253,8 +223,8 @@ int main(int argc, char **argv) {
                 settings.hidden ? ", panels hidden" : "");
     std::printf("simulators paced, turnaround 0, in child processes (CPU figures are this "
                 "program's own)\n\n");
-    std::printf("%-12s  %6s  %8s  %8s  %6s  %9s  %9s  %9s\n", "mode", "turns", "turns/s",
-                "limit/s", "ratio", "min-ratio", "cpu-load", "cpu-us/turn");
+    std::printf("%-12s  %6s  %8s  %8s  %6s  %9s  %9s  %9s\n", "mode", "turns", "turns/s", "limit/s",
+                "ratio", "min-ratio", "cpu-load", "cpu-us/turn");
     if (settings.wants("115200"))
         Row("paced 115200", 115200.0, paced115200.path(), kBaudIndex115200, settings);
     if (settings.wants("19200"))
