@@ -2,18 +2,14 @@
 // lands whole or not at all, and the file is closed again in between.
 #include "utility.h"
 
+#include "fdio.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string folderOf(const std::string &path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Opens for appending; *created tells whether this call made the file.
 int openForAppend(const std::string &path, bool *created) {
@@ -25,25 +21,6 @@ int openForAppend(const std::string &path, bool *created) {
     return fd;
 }
 
-int writeAll(int fd, const std::string &data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// A new file's name is only durable once its folder is.
-void syncFolder(const std::string &path) {
-    int dirfd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return;
-    fsync(dirfd);
-    close(dirfd);
-}
-
 } // namespace
 
 int AppendToFile(const std::string &path, const std::string &data, int durable) {
@@ -52,7 +29,7 @@ int AppendToFile(const std::string &path, const std::string &data, int durable) 
     if (fd < 0) return -1;
     struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && writeAll(fd, data) != 0) {
+    if (ok && fdio::WriteAll(fd, data) != 0) {
         // A disk that filled up mid-line leaves no half line behind; the append failed anyway.
         const int cut = ftruncate(fd, st.st_size);
         static_cast<void>(cut);
@@ -60,7 +37,7 @@ int AppendToFile(const std::string &path, const std::string &data, int durable) 
     }
     if (ok && durable) ok = fdatasync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok && durable && created) syncFolder(path);
+    if (ok && durable && created) fdio::SyncFolderOf(path);
     return ok ? 0 : -1;
 }
 

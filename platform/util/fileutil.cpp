@@ -1,6 +1,8 @@
 // Folders and files: where the program keeps its files, and writing them safely.
 #include "utility.h"
 
+#include "fdio.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -30,23 +32,6 @@ int makeFolders(const std::string &path) {
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
-}
-
-std::string folderOf(const std::string &path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int writeAll(int fd, const std::string &data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 // Temporary files of WriteFileAtomically: hidden, and named so that they are told from any
@@ -93,7 +78,7 @@ std::string followLinks(const std::string &path) {
         const ssize_t n = readlink(current.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
         target.resize(static_cast<std::size_t>(n));
-        current = target.front() == '/' ? target : MakePathname(folderOf(current), target);
+        current = target.front() == '/' ? target : MakePathname(fdio::FolderOf(current), target);
     }
     return path;
 }
@@ -141,7 +126,7 @@ int WriteFileAtomically(const std::string &requested, const std::string &data) {
     // A symbolic link (a settings file kept elsewhere, e.g. under version control) is written
     // through: the file it points to is replaced, and the link stays.
     const std::string path = followLinks(requested);
-    const std::string folder = folderOf(path);
+    const std::string folder = fdio::FolderOf(path);
     removeStaleTemporaries(folder);
     std::string tmpl = MakePathname(folder, std::string(kTempPrefix) + "XXXXXX");
     int fd = mkstemp(tmpl.data());
@@ -162,19 +147,14 @@ int WriteFileAtomically(const std::string &requested, const std::string &data) {
         fchmod(fd, 0666 & ~mask);
     }
 
-    bool ok = writeAll(fd, data) == 0 && fsync(fd) == 0;
+    bool ok = fdio::WriteAll(fd, data) == 0 && fsync(fd) == 0;
     if (!ok || rename(tmpl.c_str(), path.c_str()) != 0) {
         unlink(tmpl.c_str());
         close(fd);
         return -1;
     }
     close(fd);
-    // Make the rename itself durable.
-    int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        fsync(dirfd);
-        close(dirfd);
-    }
+    fdio::SyncFolderOf(path); // makes the rename itself durable
     return 0;
 }
 
