@@ -44,7 +44,9 @@ echo "Simulated sensor on $(readlink "$link") (port 1)."
 
 app="$build/shell/hx-ms-scope"
 if [ "$check" -eq 1 ]; then
-    exec "$root/scripts/check-demo.sh" "$app" "$build/sim.log" "$config"
+    # Not exec: the trap above must still end the simulator.
+    "$root/scripts/check-demo.sh" "$app" "$build/sim.log" "$config"
+    exit $?
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: running on a virtual X server (xvfb-run)." >&2

@@ -178,7 +178,9 @@ std::string ComPortHolder(int port) {
         while (const dirent *fd = readdir(fdDir)) {
             struct stat st {};
             if (fd->d_name[0] == '.' || stat((fds + "/" + fd->d_name).c_str(), &st) != 0) continue;
-            if (S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev) {
+            // Both numbers: a pseudo-terminal of another devpts instance (a container) can
+            // carry the same device number as ours.
+            if (S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev && st.st_dev == target.st_dev) {
                 holds = true;
                 break;
             }

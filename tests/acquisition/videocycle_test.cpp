@@ -13,6 +13,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 
 using namespace acqtest;
 
@@ -55,6 +56,16 @@ void ExpectVideoGraph(int panel, int graph, const std::uint16_t *profile,
     }
 }
 
+// True while the graph shows what `profile` holds now: between the end of one turn's drawing
+// and the first block of the next.
+bool GraphShows(int panel, int graph, const std::uint16_t *profile) {
+    const std::vector<TkPlotData> plots = Plots(panel, graph);
+    if (plots.empty() || plots[0].y.size() != 128u) return false;
+    for (int i = 0; i < VideoPointCount; ++i)
+        if (plots[0].y[i] != profile[i]) return false;
+    return true;
+}
+
 const std::vector<Sent> kVideoTurnBlocks = {{9, 0, 0}, {9, 64, 0}, {9, 0, 1}, {9, 64, 1}};
 
 hxsim::Fault Fault(hxsim::FaultKind kind, int arg = 0) {
@@ -90,7 +101,16 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
     SetCtrlVal(MainPanel, PANEL_RBTEeprom, 1);
     SetCtrlVal(MainPanel, PANEL_RBTRam, 0);
     bool dimmedWhileRunning = false, graphsShown = false;
-    whenRequests(1 + 2 * 5, [&] {
+    // STOP after the second turn, at a moment when the graphs show the buffers. A block already
+    // queued when STOP comes is still read, so the buffers may move on once more; the graphs
+    // must not.
+    std::array<std::array<std::uint16_t, 128>, 2> drawn{};
+    const auto turnDrawn = [&] {
+        return sim->requests().size() >= 1 + 2 * 5 &&
+               GraphShows(MainPanel, PANEL_GRAPHVideoMaster, VideoBuffers[VIDEO_MASTER_PROFILE]) &&
+               GraphShows(MainPanel, PANEL_GRAPHVideoSlave, VideoBuffers[VIDEO_SLAVE_PROFILE]);
+    };
+    whenCommands(turnDrawn, [&] {
         dimmedWhileRunning = true;
         for (int control :
              {PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach, PANEL_ButtonReset, PANEL_BTNSend,
@@ -99,6 +119,8 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
         graphsShown = Visible(MainPanel, PANEL_GRAPHVideoMaster) &&
                       Visible(MainPanel, PANEL_GRAPHVideoSlave) &&
                       !Visible(MainPanel, PANEL_CHARTHistory);
+        for (int side = 0; side < 2; ++side)
+            std::copy(VideoBuffers[side], VideoBuffers[side] + 128, drawn[side].begin());
         click(MainPanel, PANEL_BTNStop);
     });
     runCycle(MainPanel, PANEL_BTNVideo);
@@ -126,11 +148,11 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
     EXPECT_EQ(StopFlag, 1);
     // Static thresholds: each graph shows its profile against its static line, 25 % of 256.
     EXPECT_EQ(StaticThresholdLines[SENSOR_MASTER][17], 64);
-    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoMaster, VideoBuffers[VIDEO_MASTER_PROFILE],
+    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoMaster, drawn[VIDEO_MASTER_PROFILE].data(),
                      StaticThresholdLines[SENSOR_MASTER]);
-    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoSlave, VideoBuffers[VIDEO_SLAVE_PROFILE],
+    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoSlave, drawn[VIDEO_SLAVE_PROFILE].data(),
                      StaticThresholdLines[SENSOR_SLAVE]);
-    EXPECT_NE(VideoBuffers[VIDEO_MASTER_PROFILE][0], VideoBuffers[VIDEO_MASTER_PROFILE][64]);
+    EXPECT_NE(drawn[VIDEO_MASTER_PROFILE][0], drawn[VIDEO_MASTER_PROFILE][64]);
     EXPECT_GT(shownAt(STATUS_MAIN, CycleStoppedText), 0.0);
     for (int control : {PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach, PANEL_BTNGet})
         EXPECT_FALSE(Dimmed(MainPanel, control));
