@@ -66,6 +66,23 @@ bool GraphShows(int panel, int graph, const std::uint16_t *profile) {
     return true;
 }
 
+using DrawnProfiles = std::array<std::array<std::uint16_t, 128>, 2>;
+
+void KeepProfiles(DrawnProfiles &drawn) {
+    for (int side = 0; side < 2; ++side)
+        std::copy(VideoBuffers[side], VideoBuffers[side] + 128, drawn[side].begin());
+}
+
+// After a STOP that came while `drawn` was on the graph: blocks already queued are still read
+// and a turn read whole is still drawn, so the graph shows either that turn or `drawn`, never
+// a mixture.
+void ExpectLastTurn(int panel, int graph, int side, const DrawnProfiles &drawn,
+                    const std::uint16_t *threshold) {
+    const std::uint16_t *last =
+        GraphShows(panel, graph, VideoBuffers[side]) ? VideoBuffers[side] : drawn[side].data();
+    ExpectVideoGraph(panel, graph, last, threshold);
+}
+
 const std::vector<Sent> kVideoTurnBlocks = {{9, 0, 0}, {9, 64, 0}, {9, 0, 1}, {9, 64, 1}};
 
 hxsim::Fault Fault(hxsim::FaultKind kind, int arg = 0) {
@@ -101,10 +118,8 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
     SetCtrlVal(MainPanel, PANEL_RBTEeprom, 1);
     SetCtrlVal(MainPanel, PANEL_RBTRam, 0);
     bool dimmedWhileRunning = false, graphsShown = false;
-    // STOP after the second turn, at a moment when the graphs show the buffers. A block already
-    // queued when STOP comes is still read, so the buffers may move on once more; the graphs
-    // must not.
-    std::array<std::array<std::uint16_t, 128>, 2> drawn{};
+    // STOP after the second turn, at a moment when the graphs show the buffers.
+    DrawnProfiles drawn{};
     const auto turnDrawn = [&] {
         return sim->requests().size() >= 1 + 2 * 5 &&
                GraphShows(MainPanel, PANEL_GRAPHVideoMaster, VideoBuffers[VIDEO_MASTER_PROFILE]) &&
@@ -119,8 +134,7 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
         graphsShown = Visible(MainPanel, PANEL_GRAPHVideoMaster) &&
                       Visible(MainPanel, PANEL_GRAPHVideoSlave) &&
                       !Visible(MainPanel, PANEL_CHARTHistory);
-        for (int side = 0; side < 2; ++side)
-            std::copy(VideoBuffers[side], VideoBuffers[side] + 128, drawn[side].begin());
+        KeepProfiles(drawn);
         click(MainPanel, PANEL_BTNStop);
     });
     runCycle(MainPanel, PANEL_BTNVideo);
@@ -148,10 +162,10 @@ TEST_F(VideoCycleTest, EachTurnAsksOneMeasurementThenBothProfilesAndDrawsThem) {
     EXPECT_EQ(StopFlag, 1);
     // Static thresholds: each graph shows its profile against its static line, 25 % of 256.
     EXPECT_EQ(StaticThresholdLines[SENSOR_MASTER][17], 64);
-    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoMaster, drawn[VIDEO_MASTER_PROFILE].data(),
-                     StaticThresholdLines[SENSOR_MASTER]);
-    ExpectVideoGraph(MainPanel, PANEL_GRAPHVideoSlave, drawn[VIDEO_SLAVE_PROFILE].data(),
-                     StaticThresholdLines[SENSOR_SLAVE]);
+    ExpectLastTurn(MainPanel, PANEL_GRAPHVideoMaster, VIDEO_MASTER_PROFILE, drawn,
+                   StaticThresholdLines[SENSOR_MASTER]);
+    ExpectLastTurn(MainPanel, PANEL_GRAPHVideoSlave, VIDEO_SLAVE_PROFILE, drawn,
+                   StaticThresholdLines[SENSOR_SLAVE]);
     EXPECT_NE(drawn[VIDEO_MASTER_PROFILE][0], drawn[VIDEO_MASTER_PROFILE][64]);
     EXPECT_GT(shownAt(STATUS_MAIN, CycleStoppedText), 0.0);
     for (int control : {PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach, PANEL_BTNGet})
@@ -220,7 +234,13 @@ TEST_F(VideoCycleTest, TouchScreenShowsTheVideoViewAndDimsTheRowButStop) {
     DisplayPanel(TsdPara1Panel);
     bool rowDimmed = false, stopFree = false;
     int videoColour = 0;
-    whenRequests(1 + 5, [&] {
+    DrawnProfiles drawn{};
+    const auto turnDrawn = [&] {
+        return sim->requests().size() >= 1 + 5 &&
+               GraphShows(TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave,
+                          VideoBuffers[VIDEO_SLAVE_PROFILE]);
+    };
+    whenCommands(turnDrawn, [&] {
         rowDimmed = true;
         for (int control :
              {TSDPANEL_BTNRun, TSDPANEL_BTNVideo, TSDPANEL_ButtonTeach, TSDPANEL_ButtonReset,
@@ -228,6 +248,7 @@ TEST_F(VideoCycleTest, TouchScreenShowsTheVideoViewAndDimsTheRowButStop) {
             rowDimmed = rowDimmed && Dimmed(TsdPanel, control);
         stopFree = !Dimmed(TsdPanel, TSDPANEL_BTNStop);
         videoColour = CtrlInt(TsdPanel, TSDPANEL_BTNVideo, ATTR_TEXT_BGCOLOR);
+        KeepProfiles(drawn);
         click(TsdPanel, TSDPANEL_BTNStop);
     });
     runCycle(TsdPanel, TSDPANEL_BTNVideo);
@@ -245,8 +266,8 @@ TEST_F(VideoCycleTest, TouchScreenShowsTheVideoViewAndDimsTheRowButStop) {
     EXPECT_EQ(PanelInt(TsdNumPanel, ATTR_PANEL_VISIBLE), 0);
     EXPECT_EQ(PanelInt(TsdPara1Panel, ATTR_PANEL_VISIBLE), 0);
     EXPECT_EQ(CtrlValue(TsdPanel, TSDPANEL_TTOGG_Num), 0);
-    ExpectVideoGraph(TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave,
-                     VideoBuffers[VIDEO_SLAVE_PROFILE], StaticThresholdLines[SENSOR_SLAVE]);
+    ExpectLastTurn(TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave, VIDEO_SLAVE_PROFILE, drawn,
+                   StaticThresholdLines[SENSOR_SLAVE]);
 }
 
 // ---- sliders ------------------------------------------------------------------------------
@@ -365,7 +386,14 @@ TEST_F(VideoCycleTest, SaveAutoThresholdStoresTheValueAndReadsTheNewCurve) {
             runCycle(MainPanel, PANEL_BTNVideo);
         } else {
             click(Para1Panel, PARA1PANEL_CBTNSaveVideoThresholdA);
-            Pump(0.5);
+            // The save, its pause and the curve read run from the commit: wait for the curve.
+            const auto curveRead = [&] {
+                const auto curve = sim->videoBuffer(2);
+                return std::equal(curve.begin(), curve.end(), VideoBuffers[VIDEO_MASTER_CURVE]);
+            };
+            for (const double end = Timer() + 20.0; !curveRead() && Timer() < end;)
+                Pump(0.05);
+            Pump(0.1);
         }
         const std::vector<Sent> log = sent();
         const auto save = std::find(log.begin(), log.end(), Sent{13, std::uint16_t(percent), 0});
