@@ -190,6 +190,10 @@ void readCurveForParameters(SensorSide sensor) {
 int saveAutoThreshold(SensorSide sensor, std::uint16_t threshold, std::uint16_t modeWord) {
     if (VideoCycleRunning()) {
         StopFlag = 1;
+        // A block the cycle asked for may still be on its way; its raw bytes must be gone
+        // before the notification is back, or they would be taken for the acknowledge.
+        AwaitPolledAnswer();
+        acq::FlushBothQueues();
         InstallReceiveNotification(ComPort);
     }
     if (sensor == SENSOR_MASTER) return SaveVideoThresholdMaster(threshold, modeWord);

@@ -143,6 +143,10 @@ struct PolledRequest {
 // of bytes read (the sequence checks it) or a negative port error; *end tells why the wait
 // ended.
 int PolledRead(const PolledRequest &request, int *end = nullptr);
+// For a sequence that runs nested inside a polled read's wait and wants the line: waits,
+// processing events, until the raw answer that read asked for has arrived whole or its time-out
+// has passed, so that a flush removes all of it and none of it is taken for a frame later.
+void AwaitPolledAnswer();
 
 // 1 when the frame last read into ReceiveBuffer is an answer of the electronics to `command`:
 // the sync word 0x00AA in word 0 and the command in the response code word. Noise, a

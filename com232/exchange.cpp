@@ -117,6 +117,25 @@ int AwaitOwnAnswer(std::uint16_t command, double start, int *rejected) {
     }
 }
 
+namespace {
+
+// The raw answer a polled read waits for right now (0: none), for a sequence that runs nested
+// inside that wait and must not take those bytes for frames.
+struct PolledWait {
+    int expectedBytes = 0;
+    double start = 0.0;
+};
+PolledWait g_polledWait;
+
+} // namespace
+
+void AwaitPolledAnswer() {
+    const PolledWait wait = g_polledWait;
+    if (wait.expectedBytes <= 0) return;
+    while (GetInQLen(ComPort) < wait.expectedBytes && Timer() - wait.start <= LinkTimeout)
+        ProcessSystemEventsUntil(wait.start + LinkTimeout);
+}
+
 int PolledRead(const PolledRequest &request, int *end) {
     // The notification would take the first 36 bytes of an answer that is not one frame.
     if (request.switchNotification) RemoveReceiveNotification(ComPort);
@@ -128,6 +147,8 @@ int PolledRead(const PolledRequest &request, int *end) {
     if (request.progressText) ShowStatus(request.progressLines, request.progressText);
 
     const double start = Timer();
+    const PolledWait outer = g_polledWait;
+    g_polledWait = {request.expectedBytes, start};
     int why = POLL_TIMEOUT;
     int queued = 0;
     for (;;) {
@@ -148,6 +169,7 @@ int PolledRead(const PolledRequest &request, int *end) {
             break;
         }
     }
+    g_polledWait = outer;
     const int wanted = std::min(queued, LinkBufferBytes);
     int got = 0;
     if (wanted > 0) got = ComRd(ComPort, reinterpret_cast<char *>(ReceiveBuffer), wanted);
