@@ -17,6 +17,7 @@
 #include "serialport.h"
 #include "settings.h"
 #include "toolkit.h"
+#include "touch.h"
 #include "utility.h"
 #include "video.h"
 
@@ -68,6 +69,7 @@ void initialiseState() {
     ParameterMemory = 1;
     ResetAcquisitionState();
     ConnectVideoUnit();
+    ConnectTouchFrontEnd();
 }
 
 // The bar graphs start empty with cursor 1 at the left and cursor 2 hidden.

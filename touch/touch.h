@@ -1,0 +1,25 @@
+// The touch-screen front end (TSDPANEL and its views): chief header.
+#pragma once
+
+// 1 while OFFSETPANEL was opened by its view toggle; the touch-screen cycle then keeps it.
+extern int OffsetViewOpen;
+
+// Dims (1) or undims (0) the button row of TSDPANEL: RUN, STOP, VIDEO, the four service
+// buttons, the memory radios and the idle marker. RUN turns grey either way.
+void DimmTSD_RUNSTOPVIDEObuttons(int dimmed);
+
+// Dims (1) or undims (0) the settings of the touch-screen recorder view.
+void DimmTSD_RECsettings(int dimmed);
+
+// Digit editors of TSDNUMPANEL: 1 closes (dims the UP/DOWN buttons, hides the digit markers),
+// 0 opens. The measured value's buttons are hidden as well while closed.
+void DimmTSD_MVALDigits(int dimmed);
+void DimmTSD_SETPTDigits(int dimmed);
+void DimmTSD_TOLPLUSDigits(int dimmed);
+void DimmTSD_TOLMINUSDigits(int dimmed);
+// All four at once; the parameter send closes every editor through this.
+void DimmTSD_AllDigits(int dimmed);
+
+// Hands the cycles and the parameter transfer what they read of the touch-screen front end.
+// Called once at start-up.
+void ConnectTouchFrontEnd();
