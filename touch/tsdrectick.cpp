@@ -1,0 +1,102 @@
+// The touch-screen recorder's timer tick and its own sample exchange.
+#include "tsdrecorder.h"
+#include "tsdrecview.h"
+
+#include "acquisition.h"
+#include "com232.h"
+#include "gui.h"
+#include "serialport.h"
+#include "toolkit.h"
+
+namespace {
+
+// A recorder request sends no parameters: zero data words leave the electronics' PARA0 alone.
+const std::uint16_t kZeroWords[RequestDataWords] = {};
+
+std::uint16_t receivedWord(int index) {
+    return static_cast<std::uint16_t>((ReceiveBuffer[2 * index] << 8) |
+                                      ReceiveBuffer[2 * index + 1]);
+}
+
+// The frame's 16 data words (after the sync and code words) become the payload. The response
+// code is not looked at: the answer to request 19 is taken as a sample whatever it says.
+void takeFrameAsSample(std::array<std::int32_t, 8> &values) {
+    for (int i = 0; i < PayloadWords; ++i)
+        FramePayload[i] = receivedWord(i + 2);
+    DecodeMeasurement(RecorderSampleRequest);
+    const MeasurementRecordData &r = MeasurementRecord;
+    values = {r.MA, r.SL, r.VAL, r.MAE, r.SLE, r.MAPIX, r.SLPIX, r.VALPIX};
+}
+
+// The tick's own exchange, made on an idle link with the receive notification off.
+void sampleByTick() {
+    tsdrec::ColourIndicators(RecorderIndicatorActive);
+    tsdrec::SetLine(0, RecActiveText);
+    tsdrec::SetLine(1, RecorderAppendText);
+    std::array<std::int32_t, 8> values{};
+    switch (GetRecorderData(values)) {
+    case -1:
+        tsdrec::SetLine(1, RecTimeoutText);
+        LinkTimedOut = 1;
+        return;
+    case 0:
+        tsdrec::SetLine(1, RecNoDataText);
+        return;
+    default:
+        break;
+    }
+    tsdrec::SetLine(1, RecDataValidText);
+    const tsdrec::SampleOutcome outcome = tsdrec::RecordSample();
+    if (outcome == tsdrec::SAMPLE_SKIPPED) return;
+    tsdrec::ShowSampleCount();
+    if (outcome == tsdrec::SAMPLE_WRITE_FAILED) tsdrec::ReportFileFailure();
+}
+
+void tick() {
+    // A tick that was already queued when the recorder was disarmed does nothing.
+    if (RecorderArmed != 1) return;
+    // A running cycle owns the link; it fetches the sample on its next request.
+    if (StopFlag != 1) {
+        RecorderAppendRequest = 1;
+        return;
+    }
+    if (LinkTimedOut == 1) {
+        // No exchange until something clears the time-out (a RUN, a frame, re-arming).
+        tsdrec::ColourIndicators(RecorderIndicatorAlarm);
+    } else {
+        // The answer is read from the queue; the notification would take it for a frame.
+        RemoveReceiveNotification(ComPort);
+        sampleByTick();
+        // Back on before the tick returns, whatever the exchange gave: the next RUN and every
+        // other sequence wait for their answers through it.
+        InstallReceiveNotification(ComPort);
+    }
+    RecorderAppendRequest = 0;
+}
+
+} // namespace
+
+int GetRecorderData(std::array<std::int32_t, 8> &values) {
+    PolledRequest request;
+    request.command = RecorderSampleRequest;
+    request.payload = kZeroWords;
+    request.switchNotification = false; // the tick has switched it off
+    ResponseCode = 0;
+    int end = POLL_TIMEOUT;
+    const int got = PolledRead(request, &end);
+    if (end == POLL_TIMEOUT) LinkTimedOut = 1;
+    ResponseCode = 0;
+    FrameReceived = 0;
+    FlushInQ(ComPort);
+    FlushOutQ(ComPort);
+    if (got == FrameBytes) {
+        takeFrameAsSample(values);
+        return 1;
+    }
+    return LinkTimedOut == 1 ? -1 : 0;
+}
+
+int CC_TIMER1interrupt(int, int, int event, void *, int, int) {
+    if (event == EVENT_TIMER_TICK) tick();
+    return 0;
+}
