@@ -56,7 +56,8 @@ void ResetTouchRecorder();
 // bytes, an event or its LinkTimeout deadline. The eight values of the sample line come back in
 // `values` (MA, SL, VAL signed; MA-E, SL-E, MA-PIX, SL-PIX, VAL-PIX widened without sign), the
 // sample also stands decoded in MeasurementRecord.
-// 1 sample read, 0 an answer that was no 36-byte frame, -1 time-out (LinkTimedOut = 1).
+// 1 sample read, 0 an answer that was not the 36-byte answer to request 19, -1 time-out
+// (LinkTimedOut = 1).
 int GetRecorderData(std::array<std::int32_t, 8> &values);
 
 // Appends the current MeasurementRecord as one sample line to `path` and says so in the view's

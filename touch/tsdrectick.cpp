@@ -18,8 +18,7 @@ std::uint16_t receivedWord(int index) {
                                       ReceiveBuffer[2 * index + 1]);
 }
 
-// The frame's 16 data words (after the sync and code words) become the payload. The response
-// code is not looked at: the answer to request 19 is taken as a sample whatever it says.
+// The frame's 16 data words (after the sync and code words) become the payload.
 void takeFrameAsSample(std::array<std::int32_t, 8> &values) {
     for (int i = 0; i < PayloadWords; ++i)
         FramePayload[i] = receivedWord(i + 2);
@@ -89,7 +88,9 @@ int GetRecorderData(std::array<std::int32_t, 8> &values) {
     FrameReceived = 0;
     FlushInQ(ComPort);
     FlushOutQ(ComPort);
-    if (got == FrameBytes) {
+    // Only the electronics' own answer to request 19 is a sample: line noise or a stray frame
+    // of 36 bytes would put values into the file that the sensor never measured.
+    if (got == FrameBytes && FrameAnswers(RecorderSampleRequest)) {
         takeFrameAsSample(values);
         return 1;
     }

@@ -309,6 +309,72 @@ TEST_F(TouchRecorderTest, TimeoutTurnsTheIndicatorsRedAndLeavesTheLinkUsable) {
     ExpectIndicators(RecorderIndicatorActive);
 }
 
+struct AnswerCase {
+    const char *name;
+    hxsim::FaultKind fault;
+    const char *line1; // what the tick says
+    int timedOut;      // LinkTimedOut after it
+};
+
+// Only the electronics' 36-byte answer to request 19 is a sample; anything else is skipped and
+// only a missing answer counts as a time-out.
+TEST_F(TouchRecorderTest, AnswersThatAreNoSampleAreSkipped) {
+    startTouchRecorder();
+    arm();
+    const AnswerCase cases[] = {
+        {"wrong response code", hxsim::FaultKind::WrongCode, RecNoDataText, 0},
+        {"line noise", hxsim::FaultKind::Garbage, RecNoDataText, 0},
+        {"short answer", hxsim::FaultKind::Partial, RecTimeoutText, 1},
+    };
+    for (const AnswerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkTimedOut = 0;
+        sim->injectFault(hxsim::Fault{c.fault, hxsim::defaultFaultArg(c.fault)}, 1,
+                         RecorderSampleRequest);
+        tick();
+        EXPECT_EQ(Line(1), c.line1);
+        EXPECT_EQ(LinkTimedOut, c.timedOut);
+        EXPECT_EQ(RecorderSampleCount, 0u);
+    }
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(file, Header(file, "1.0"));
+    LinkTimedOut = 0;
+    tick();
+    EXPECT_EQ(Line(1), RecWriteDataText);
+    EXPECT_EQ(RecorderSampleCount, 1u);
+}
+
+// The timer control itself drives the recorder once it is armed.
+TEST_F(TouchRecorderTest, ArmedTimerSamplesByItself) {
+    startTouchRecorder();
+    outputToFile(false);
+    click(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord);
+    Pump(2.5);
+    EXPECT_GE(RecorderSampleCount, 1u);
+    EXPECT_GE(sim->requests().size(), 1u);
+    stop();
+    const std::size_t sent = sim->requests().size();
+    Pump(1.5);
+    EXPECT_EQ(sim->requests().size(), sent) << "the timer stopped with the recorder";
+}
+
+// The oldest of the last 100 sample times appears with the 100th sample.
+TEST_F(TouchRecorderTest, OldestTimeAppearsWithTheHundredthSample) {
+    startTouchRecorder();
+    outputToFile(false);
+    arm();
+    for (int i = 0; i < 99; ++i)
+        TakeCycleRecorderSample();
+    EXPECT_EQ(CtrlText(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecTimeOldest), "");
+    TakeCycleRecorderSample();
+    EXPECT_EQ(RecorderSampleCount, 100u);
+    EXPECT_EQ(Line(2), "SAMPLES: 100");
+    EXPECT_TRUE(std::regex_match(CtrlText(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecTimeOldest),
+                                 std::regex("\\d\\d:\\d\\d:\\d\\d")));
+    EXPECT_EQ(OldestRecorderSampleTime(),
+              CtrlText(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecTimeOldest));
+}
+
 // At 30000 samples the count stops; the exchanges go on, nothing more is written or drawn.
 TEST_F(TouchRecorderTest, SampleCapStopsWritingButNotSampling) {
     startTouchRecorder();
