@@ -271,6 +271,24 @@ TEST_F(TouchRecorderTest, TickDuringTheTouchCycleInterleavesOneSampleRequest) {
     EXPECT_EQ(Line(2), "SAMPLES: 1");
 }
 
+// A sample the tick asked a running cycle for is withdrawn by STOP, and an answer to it that
+// still comes in is not recorded after the stop.
+TEST_F(TouchRecorderTest, StopWithdrawsTheSampleAskedOfTheCycle) {
+    startTouchRecorder();
+    arm();
+    StopFlag = 0; // as while RUN runs
+    tick();
+    EXPECT_EQ(RecorderAppendRequest, 1);
+    EXPECT_TRUE(sim->requests().empty());
+    StopFlag = 1;
+    stop();
+    EXPECT_EQ(RecorderAppendRequest, 0);
+    TakeCycleRecorderSample();
+    EXPECT_EQ(RecorderSampleCount, 0u);
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(file, Header(file, "1.0"));
+}
+
 // An unanswered sample request: the wait sleeps out its 2 s, later ticks only show red, and
 // the receive notification is back so that RUN works; RUN clears the time-out and the next
 // tick samples again.
