@@ -136,12 +136,8 @@ void chooseFile() {
     const RecorderFileChoice choice = SelectRecorderFile();
     if (choice == RECFILE_UNCHANGED) return;
     if (choice == RECFILE_REPLACED &&
-        (GetFileInfo(RecorderFilePath) != 0 || WriteRecorderHeader(kTouchHeaderMode) != 1)) {
-        const char *failure = "";
-        for (const RecorderEndText &end : RecorderEndTexts)
-            if (end.state == RECORDER_WRITE_FAILED) failure = end.status;
-        ShowStatus(STATUS_TSD, failure);
-    }
+        (GetFileInfo(RecorderFilePath) != 0 || WriteRecorderHeader(kTouchHeaderMode) != 1))
+        ShowStatus(STATUS_TSD, tsdrec::FileFailureStatus());
     ShowRecorderFilePath();
 }
 

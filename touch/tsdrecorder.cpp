@@ -101,6 +101,10 @@ SampleOutcome RecordSample() {
     return outcome;
 }
 
+const char *FileFailureStatus() {
+    return fileFailureText().status;
+}
+
 void ReportFileFailure() {
     const RecorderEndText &text = fileFailureText();
     RecorderArmed = 0;

@@ -27,5 +27,7 @@ SampleOutcome RecordSample();
 // put every later line at the wrong time) and says so in the view, on red indicators, and on
 // the status line with the main-panel recorder's text.
 void ReportFileFailure();
+// The status line's text for it, the main-panel recorder's.
+const char *FileFailureStatus();
 
 } // namespace tsdrec
