@@ -149,6 +149,16 @@ TEST_F(ViewTest, EachToggleShowsItsViewsHidesTheOthersAndASecondPressChangesNoth
     }
 }
 
+TEST_F(ViewTest, RecorderViewSaysWhetherTheRecorderIsActive) {
+    startTouch();
+    SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, 1);
+    tap(TsdPanel, TSDPANEL_TTOGG_Recorder);
+    EXPECT_EQ(texts(STATUS_TSD).back(), "Recorder active!");
+    SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, 0);
+    tap(TsdPanel, TSDPANEL_TTOGG_Recorder);
+    EXPECT_EQ(texts(STATUS_TSD).back(), "Recorder not active!");
+}
+
 TEST_F(ViewTest, ConnectOpensItsPopupOverTheViewAndCannotBeSwitchedOffByAPress) {
     startTouch();
     tap(TsdPanel, TSDPANEL_TTOGG_Graph);
