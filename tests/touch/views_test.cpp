@@ -149,6 +149,27 @@ TEST_F(ViewTest, EachToggleShowsItsViewsHidesTheOthersAndASecondPressChangesNoth
     }
 }
 
+TEST_F(ViewTest, NumAndGraphGiveTheirValueDisplaysTheNeutralLookALastMeasurementLeft) {
+    startTouch();
+    const auto colourAsAfterARun = [] {
+        SetCtrlAttribute(TsdNumPanel, TSDNUMPANEL_NDISPmmValue, ATTR_TEXT_BGCOLOR, 0xFF0000);
+        SetCtrlVal(TsdNumPanel, TSDNUMPANEL_LEDTolAbove, 1);
+        for (int display : {TSDVALUEPANEL_NDISPmmValue, TSDVALUEPANEL_NDISPpixValue})
+            SetCtrlAttribute(TsdValuePanel, display, ATTR_TEXT_BGCOLOR, 0xFF0000);
+    };
+    colourAsAfterARun();
+    tap(TsdPanel, TSDPANEL_TTOGG_Num);
+    EXPECT_EQ(Colour(TsdNumPanel, TSDNUMPANEL_NDISPmmValue), TsdNumValueNeutralColour);
+    EXPECT_EQ(CtrlValue(TsdNumPanel, TSDNUMPANEL_LEDTolAbove), 0);
+    EXPECT_EQ(Colour(TsdValuePanel, TSDVALUEPANEL_NDISPmmValue), 0xFF0000); // not its view
+
+    colourAsAfterARun();
+    tap(TsdPanel, TSDPANEL_TTOGG_Graph);
+    for (int display : {TSDVALUEPANEL_NDISPmmValue, TSDVALUEPANEL_NDISPpixValue})
+        EXPECT_EQ(Colour(TsdValuePanel, display), TsdStripValueNeutralColour);
+    EXPECT_EQ(Colour(TsdNumPanel, TSDNUMPANEL_NDISPmmValue), 0xFF0000);
+}
+
 TEST_F(ViewTest, RecorderViewSaysWhetherTheRecorderIsActive) {
     startTouch();
     SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, 1);
