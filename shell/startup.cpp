@@ -173,6 +173,7 @@ int StartScope(int *argc, char **argv) {
 }
 
 void ShutdownScope() {
+    EndTouchKeyboard();
     CloseCom(ComPort);
     DiscardAllPanels();
 }

@@ -23,3 +23,14 @@ void DimmTSD_AllDigits(int dimmed);
 // Hands the cycles and the parameter transfer what they read of the touch-screen front end.
 // Called once at start-up.
 void ConnectTouchFrontEnd();
+
+// ---- on-screen keyboard ---------------------------------------------------------------------
+// The keyboard program the keyboard toggle starts, found through PATH (Debian: package onboard).
+inline constexpr const char KeyboardProgram[] = "onboard";
+// Status text when it cannot be started.
+inline constexpr const char KeyboardMissingText[] =
+    "On-screen keyboard 'onboard' not found - install it!";
+// 1 while the keyboard process the toggle started runs.
+int TouchKeyboardRunning();
+// Ends the keyboard process the toggle started, if any; the shell calls it on the way out.
+void EndTouchKeyboard();
