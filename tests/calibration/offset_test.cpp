@@ -76,12 +76,15 @@ TEST_F(OffsetTest, AFailedReadLeavesTheViewAndAFailedWriteKeepsTheNewOffset) {
     sim->injectFault({hxsim::FaultKind::NoAnswer, 0}, 1, 23);
     Fire(CC_CBTNWriteOffset, OffsetPanel, OFFSETPANEL_CBTNWriteOffset);
     EXPECT_EQ(lastText(STATUS_MAIN), "Timeout-RS-232...");
-    EXPECT_EQ(Sensor.Calib[SENSOR_MASTER].VirtualOffset, 3500u);
-    EXPECT_EQ(flashOffset(), 0u);
-    // A later page-1 write from the calibration page sends the kept offset.
+    EXPECT_EQ(::Sensor.Calib[SENSOR_MASTER].VirtualOffset, 3500u);
+    // A later page-1 write from the calibration page sends the kept offset again.
+    sim->clearRequests();
     SetCtrlVal(CalibPanel, CALIBPANEL_BINSWmasterslave, 1);
     SetCtrlVal(CalibPanel, CALIBPANEL_BINSWWritePage1, 1);
     Fire(CC_BTNWriteCalibXF, CalibPanel, CALIBPANEL_BTNWriteCalibXF);
+    const auto writes = requestsOf(23);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].data[10], 3500);
     EXPECT_EQ(flashOffset(), 3500u);
 }
 

@@ -11,8 +11,25 @@ namespace {
 
 using hxsim::Sensor;
 
+struct TableCase {
+    SensorSide side;
+    Sensor simSide;
+    std::uint16_t erase, write;
+    const char *firstErase, *offset8, *lastErase, *lastWrite;
+};
+
+const TableCase kTableCases[] = {
+    {SENSOR_MASTER, Sensor::Master, 180, 182, "XF-master-erase OK: PAGE2 ... 0x1200",
+     "XF-master-write OK: PAGE2 ... 0x120F", "XF-master-erase OK: PAGE9 ... 0x1900",
+     "XF-master-write OK: PAGE9 ... 0x19FF"},
+    {SENSOR_SLAVE, Sensor::Slave, 100, 102, "XF-slave-erase  OK: PAGE2 ... 0x1200",
+     "XF-slave-write  OK: PAGE2 ... 0x120F", "XF-slave-erase  OK: PAGE9 ... 0x1900",
+     "XF-slave-write  OK: PAGE9 ... 0x19FF"},
+};
+
 class XFlashTest : public CalibTest {
   protected:
+    void checkTableWrite(const TableCase &c);
     // Edit mode on the sensor's column with a table loaded from a file of `count` values.
     void prepare(SensorSide side, int count = 2048) {
         startWithSensor();
@@ -36,75 +53,63 @@ class XFlashTest : public CalibTest {
     }
 };
 
-TEST_F(XFlashTest, WritesATableAsEightErasesThen256FramesOfEightWords) {
-    struct Case {
-        SensorSide side;
-        Sensor simSide;
-        std::uint16_t erase, write;
-        const char *firstErase, *offset8, *lastErase, *lastWrite;
-    };
-    const Case cases[] = {
-        {SENSOR_MASTER, Sensor::Master, 180, 182, "XF-master-erase OK: PAGE2 ... 0x1200",
-         "XF-master-write OK: PAGE2 ... 0x120F", "XF-master-erase OK: PAGE9 ... 0x1900",
-         "XF-master-write OK: PAGE9 ... 0x19FF"},
-        {SENSOR_SLAVE, Sensor::Slave, 100, 102, "XF-slave-erase  OK: PAGE2 ... 0x1200",
-         "XF-slave-write  OK: PAGE2 ... 0x120F", "XF-slave-erase  OK: PAGE9 ... 0x1900",
-         "XF-slave-write  OK: PAGE9 ... 0x19FF"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.erase);
-        prepare(c.side);
-        write(0, 1);
+void XFlashTest::checkTableWrite(const TableCase &c) {
+    SCOPED_TRACE(c.erase);
+    prepare(c.side);
+    write(0, 1);
 
-        const auto requests = sim->requests();
-        ASSERT_EQ(requests.size(), 264u);
-        for (int page = 0; page < 8; ++page) {
-            EXPECT_EQ(requests[page].command, c.erase);
-            EXPECT_EQ(requests[page].argument, 0x1200 + 0x100 * page);
-            const std::uint8_t expected[6] = {0x00,
-                                              0x55,
-                                              0x00,
-                                              static_cast<std::uint8_t>(c.erase),
-                                              static_cast<std::uint8_t>(0x12 + page),
-                                              0x00};
-            EXPECT_EQ(std::memcmp(requests[page].raw.data(), expected, 6), 0);
-            for (int b = 6; b < 36; ++b)
-                ASSERT_EQ(requests[page].raw[b], 0) << "erase " << page << " byte " << b;
-        }
-        for (int i = 0; i < 256; ++i) {
-            const hxsim::RequestRecord &r = requests[8 + i];
-            ASSERT_EQ(r.command, c.write) << i;
-            ASSERT_EQ(r.argument, 0x1200 + 8 * i) << i;
-            ASSERT_EQ(r.data[0], 8) << i;
-        }
-        // 00 55 00 B6 12 00 00 08, the first eight values high byte first, twelve zero bytes.
-        const auto &first = requests[8].raw;
-        const std::uint8_t head[8] = {0x00, 0x55, 0x00, static_cast<std::uint8_t>(c.write),
-                                      0x12, 0x00, 0x00, 0x08};
-        EXPECT_EQ(std::memcmp(first.data(), head, 8), 0);
-        for (int k = 0; k < 8; ++k) {
-            EXPECT_EQ(first[8 + 2 * k], (k * 7 + 1) >> 8);
-            EXPECT_EQ(first[9 + 2 * k], (k * 7 + 1) & 0xFF);
-        }
-        for (int b = 24; b < 36; ++b)
-            EXPECT_EQ(first[b], 0) << b;
-
-        for (int k = 0; k < LinTableWords; ++k)
-            ASSERT_EQ(sim->flashWord(c.simSide, 0x1200 + k), k * 7 + 1) << k;
-        EXPECT_TRUE(shown(c.firstErase));
-        EXPECT_TRUE(shown(c.lastErase));
-        EXPECT_TRUE(shown(c.offset8)) << "a frame inside the page keeps the page's text";
-        EXPECT_EQ(lastText(STATUS_MAIN), c.lastWrite);
-
-        const int graph = c.side == SENSOR_MASTER ? PANEL_GRAPHBarMaster : PANEL_GRAPHBarSlave;
-        int mode = -1;
-        double min = 0.0, max = 0.0;
-        GetAxisScalingMode(MainPanel, graph, VAL_XAXIS, &mode, &min, &max);
-        EXPECT_EQ(mode, VAL_MANUAL);
-        EXPECT_DOUBLE_EQ(min, 4096.0);
-        EXPECT_DOUBLE_EQ(max, 6656.0);
-        TearDown();
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 264u);
+    for (int page = 0; page < 8; ++page) {
+        EXPECT_EQ(requests[page].command, c.erase);
+        EXPECT_EQ(requests[page].argument, 0x1200 + 0x100 * page);
+        const auto command = static_cast<std::uint8_t>(c.erase);
+        const auto high = static_cast<std::uint8_t>(0x12 + page);
+        const std::uint8_t expected[6] = {0x00, 0x55, 0x00, command, high, 0x00};
+        EXPECT_EQ(std::memcmp(requests[page].raw.data(), expected, 6), 0);
+        for (int b = 6; b < 36; ++b)
+            ASSERT_EQ(requests[page].raw[b], 0) << "erase " << page << " byte " << b;
     }
+    for (int i = 0; i < 256; ++i) {
+        const hxsim::RequestRecord &r = requests[8 + i];
+        ASSERT_EQ(r.command, c.write) << i;
+        ASSERT_EQ(r.argument, 0x1200 + 8 * i) << i;
+        ASSERT_EQ(r.data[0], 8) << i;
+    }
+    // 00 55 00 B6 12 00 00 08, the first eight values high byte first, twelve zero bytes.
+    const auto &first = requests[8].raw;
+    const std::uint8_t head[8] = {0x00, 0x55, 0x00, static_cast<std::uint8_t>(c.write),
+                                  0x12, 0x00, 0x00, 0x08};
+    EXPECT_EQ(std::memcmp(first.data(), head, 8), 0);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(first[8 + 2 * k], (k * 7 + 1) >> 8);
+        EXPECT_EQ(first[9 + 2 * k], (k * 7 + 1) & 0xFF);
+    }
+    for (int b = 24; b < 36; ++b)
+        EXPECT_EQ(first[b], 0) << b;
+
+    for (int k = 0; k < LinTableWords; ++k)
+        ASSERT_EQ(sim->flashWord(c.simSide, 0x1200 + k), k * 7 + 1) << k;
+    EXPECT_TRUE(shown(c.firstErase));
+    EXPECT_TRUE(shown(c.lastErase));
+    EXPECT_TRUE(shown(c.offset8)) << "a frame inside the page keeps the page's text";
+    EXPECT_EQ(lastText(STATUS_MAIN), c.lastWrite);
+
+    const int graph = c.side == SENSOR_MASTER ? PANEL_GRAPHBarMaster : PANEL_GRAPHBarSlave;
+    int mode = -1;
+    double min = 0.0, max = 0.0;
+    GetAxisScalingMode(MainPanel, graph, VAL_XAXIS, &mode, &min, &max);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_DOUBLE_EQ(min, 4096.0);
+    EXPECT_DOUBLE_EQ(max, 6656.0);
+}
+
+TEST_F(XFlashTest, WritesTheMasterTableAsEightErasesThen256FramesOfEightWords) {
+    checkTableWrite(kTableCases[0]);
+}
+
+TEST_F(XFlashTest, WritesTheSlaveTableWithItsOwnCommands) {
+    checkTableWrite(kTableCases[1]);
 }
 
 TEST_F(XFlashTest, AShortFileFillsTheUpperHalfOfTheFlashTableWithZeros) {
@@ -162,7 +167,7 @@ TEST_F(XFlashTest, RecordsAreWrittenFromTheFieldsAndReadBack) {
     EXPECT_EQ(writes[0].data[1], 1234);
     EXPECT_EQ(writes[0].data[2], 77);
     EXPECT_EQ(writes[0].data[12], 23000);
-    EXPECT_EQ(writes[0].data[14], 32513) << "31.7509 x 1024 = 32513.92, truncated";
+    EXPECT_EQ(writes[0].data[14], 32512) << "31.7509 x 1024 = 32512.92, truncated";
     EXPECT_EQ(lastText(STATUS_MAIN), "XF-write-slave  OK: PAGE1 ...");
     EXPECT_EQ(lastText(STATUS_TSD), "XF-write-slave  OK: PAGE1 ...");
     EXPECT_EQ(sim->flashWord(Sensor::Slave, 0x110F + 1), 1234);
