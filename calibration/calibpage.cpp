@@ -42,12 +42,13 @@ const Dimmable kEditDims[] = {{&CalibPanel, CALIBPANEL_NUMSetpoint},
 constexpr int kEditDimCount = sizeof kEditDims / sizeof kEditDims[0];
 int g_dimmedBefore[kEditDimCount] = {};
 bool g_editDimsHeld = false;
+int g_heldOnPanel = 0; // the calibration page the dims were taken from
 
 const int kEditOnlyControls[] = {CALIBPANEL_BTNWriteCalibXF, CALIBPANEL_BTNReadCalibXF,
                                  CALIBPANEL_BINSWWritePage1, CALIBPANEL_BINSWWriteLinTable};
 
 void holdEditDims() {
-    if (g_editDimsHeld) return;
+    if (g_editDimsHeld && g_heldOnPanel == CalibPanel) return;
     for (int i = 0; i < kEditDimCount; ++i) {
         g_dimmedBefore[i] = 0;
         GetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED,
@@ -55,13 +56,16 @@ void holdEditDims() {
         SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED, 1);
     }
     g_editDimsHeld = true;
+    g_heldOnPanel = CalibPanel;
 }
 
 void releaseEditDims() {
     if (!g_editDimsHeld) return;
+    g_editDimsHeld = false;
+    // Panels loaded anew (a restart in the same process) start with their own dimming.
+    if (g_heldOnPanel != CalibPanel) return;
     for (int i = 0; i < kEditDimCount; ++i)
         SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED, g_dimmedBefore[i]);
-    g_editDimsHeld = false;
 }
 
 void setFieldsEditable(bool editable) {
