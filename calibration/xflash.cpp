@@ -68,8 +68,12 @@ void showAddressText(unsigned int address) {
     ShowStatus(STATUS_MAIN, (std::string(StatusText) + hexAddress(address)).c_str());
 }
 
+int barGraphOf(SensorSide sensor) {
+    return sensor == SENSOR_MASTER ? PANEL_GRAPHBarMaster : PANEL_GRAPHBarSlave;
+}
+
 void drawProgress(SensorSide sensor, unsigned int address) {
-    const int graph = sensor == SENSOR_MASTER ? PANEL_GRAPHBarMaster : PANEL_GRAPHBarSlave;
+    const int graph = barGraphOf(sensor);
     SetAxisScalingMode(MainPanel, graph, VAL_XAXIS, VAL_MANUAL, ProgressAxisMin, ProgressAxisMax);
     // One growing bar, not 256 stacked ones.
     if (g_progressPlot[sensor] > 0)
@@ -159,6 +163,10 @@ int WriteXFWords(std::uint16_t count, std::uint16_t base, std::uint16_t offset,
 }
 
 int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
+    // The bar graph changes its scale for the progress: what it showed before means nothing
+    // there, nor does a bar left from an earlier write.
+    DeleteGraphPlot(MainPanel, barGraphOf(sensor), -1, VAL_DELAYED_DRAW);
+    g_progressPlot[sensor] = 0;
     for (int page = XFFirstTablePage; page <= XFLastTablePage; ++page) {
         const std::uint16_t address = XFPageStart(page);
         if (!EraseXFPage(address, sensor)) {
