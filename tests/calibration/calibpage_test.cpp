@@ -4,6 +4,8 @@
 #include "frontend.h"
 #include "sensoridentity.h"
 
+#include <QPlainTextEdit>
+
 #include <cstring>
 
 namespace calibtest {
@@ -41,7 +43,10 @@ class CalibPageTest : public CalibTest {
     }
     int dimmed(int panel, int control) { return CtrlInt(panel, control, ATTR_DIMMED); }
     void rightDoubleClick(int control) {
-        QTest::mouseDClick(widget(CalibPanel, control), Qt::RightButton);
+        QWidget *target = widget(CalibPanel, control);
+        // A text box takes the mouse in its viewport, as a real double click arrives.
+        if (auto *box = qobject_cast<QPlainTextEdit *>(target)) target = box->viewport();
+        QTest::mouseDClick(target, Qt::RightButton);
         Pump(0.02);
     }
 };

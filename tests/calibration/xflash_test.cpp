@@ -2,7 +2,10 @@
 // stop at the first failure, and the page-1 records written and read back.
 #include "calibfixture.h"
 
+#include "acquisition.h"
 #include "sensoridentity.h"
+
+#include <QTimer>
 
 #include <cstring>
 
@@ -188,6 +191,37 @@ TEST_F(XFlashTest, AnUnansweredRecordWriteDoesNotGoOnToTheTable) {
     write(1, 1);
     EXPECT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(LinkTimedOut, 1);
+}
+
+// WRITE XF while RUN goes on underneath: the record goes out between two measurement
+// exchanges, and the cycle goes on afterwards, also when the record's acknowledge never came.
+TEST_F(XFlashTest, ARecordWriteDuringRunHandsTheLinkBackToTheCycle) {
+    prepare(SENSOR_MASTER);
+    SetCtrlVal(CalibPanel, CALIBPANEL_NUMCalWord2Master, 4242u);
+    sim->injectFault({hxsim::FaultKind::NoAnswer, 0}, 1, 23);
+    std::size_t writtenAfter = 0;
+    QTimer writer;
+    writer.setSingleShot(true);
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        write(1, 0);
+        writtenAfter = sim->requests().size();
+        QTimer::singleShot(500, [] { StopFlag = 1; });
+    });
+    writer.start(300);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { StopFlag = 1; });
+    watchdog.start(20000);
+    CC_BTNRun(MainPanel, PANEL_BTNRun, EVENT_COMMIT, nullptr, 0, 0);
+    Pump(0.1);
+
+    ASSERT_EQ(requestsOf(23).size(), 1u);
+    EXPECT_EQ(sim->flashWord(Sensor::Master, 0x1100 + 2), 4242);
+    EXPECT_EQ(lastText(STATUS_MAIN).find("Timeout"), std::string::npos) << "the cycle went on";
+    const auto requests = sim->requests();
+    ASSERT_GT(requests.size(), writtenAfter + 3) << "the cycle went on after the write";
+    for (std::size_t i = writtenAfter; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i].command == 8 || requests[i].command == 18) << requests[i].command;
 }
 
 } // namespace
