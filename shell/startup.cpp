@@ -12,6 +12,7 @@
 #include "paramdisplay.h"
 #include "parameterset.h"
 #include "paramtransfer.h"
+#include "popup.h"
 #include "recorderstate.h"
 #include "sensoridentity.h"
 #include "serialport.h"
@@ -84,6 +85,7 @@ void initialiseBarGraphs() {
 void showFrontEnd(int connectResult) {
     DisplayPanel(MainPanel);
     DisplayPanel(Para0Panel);
+    SetCalibEditMode(1);
     if (TsdMode == 0) {
         SetActivePanel(MainPanel);
         SetActiveCtrl(MainPanel, PANEL_BTNStop);

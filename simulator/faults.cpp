@@ -16,7 +16,7 @@ constexpr KindName KindNames[] = {
     {FaultKind::NoAnswer, "noanswer"}, {FaultKind::Late, "late"},
     {FaultKind::Partial, "partial"},   {FaultKind::Surplus, "surplus"},
     {FaultKind::Garbage, "garbage"},   {FaultKind::WrongCode, "wrongcode"},
-    {FaultKind::HangUp, "hangup"},
+    {FaultKind::HangUp, "hangup"},     {FaultKind::FlashFail, "flashfail"},
 };
 
 // Strict decimal: the whole text must be digits and fit an int.
@@ -68,6 +68,10 @@ int defaultFaultArg(FaultKind kind) {
     }
 }
 
+bool isFlashChangeCommand(std::uint16_t command) {
+    return command == 100 || command == 102 || command == 180 || command == 182;
+}
+
 const char *faultKindName(FaultKind kind) {
     for (const auto &entry : KindNames)
         if (entry.kind == kind) return entry.name;
@@ -111,12 +115,26 @@ void FaultTable::clear() {
 std::optional<Fault> FaultTable::take(std::uint16_t command) {
     std::lock_guard lock(mutex_);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if (it->fault.kind == FaultKind::FlashFail) continue;
         if (it->command != AnyCommand && it->command != command) continue;
         const Fault fault = it->fault;
         if (it->remaining != Forever && --it->remaining <= 0) rules_.erase(it);
         return fault;
     }
     return std::nullopt;
+}
+
+bool FaultTable::takeFlashFailure(std::uint16_t command, std::uint16_t address) {
+    if (!isFlashChangeCommand(command)) return false;
+    std::lock_guard lock(mutex_);
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if (it->fault.kind != FaultKind::FlashFail) continue;
+        if (it->command != AnyCommand && it->command != command) continue;
+        if (it->fault.arg != 0 && it->fault.arg != address) continue;
+        if (it->remaining != Forever && --it->remaining <= 0) rules_.erase(it);
+        return true;
+    }
+    return false;
 }
 
 SpoiledAnswer spoilAnswer(const Bytes &answer, const std::optional<Fault> &fault,
@@ -152,6 +170,8 @@ SpoiledAnswer spoilAnswer(const Bytes &answer, const std::optional<Fault> &fault
     case FaultKind::HangUp:
         out.bytes.clear();
         out.hangUp = true;
+        break;
+    case FaultKind::FlashFail: // acts before the request is handled, never on an answer
         break;
     }
     return out;

@@ -23,6 +23,9 @@ enum class FaultKind {
     Garbage,   // replace the answer by arg noise bytes (default 36), never containing 0x00
     WrongCode, // response code word = arg (default 99); raw answers are left alone
     HangUp,    // close the master side of the line instead of answering
+    // The external flash does not carry out an erase or a word write (commands 100, 102, 180,
+    // 182) and nothing answers; arg = the word address it fails at (0: any address).
+    FlashFail,
 };
 
 struct Fault {
@@ -40,11 +43,14 @@ struct FaultRule {
 };
 
 int defaultFaultArg(FaultKind kind);
+// Erase and word-write commands of both sensors' flash.
+bool isFlashChangeCommand(std::uint16_t command);
 const char *faultKindName(FaultKind kind);
 
-// Parses "KIND[:ARG][@COMMAND][#COUNT]", e.g. "late:2500", "partial:35@10", "noanswer#3".
-// Kinds: noanswer, late, partial, surplus, garbage, wrongcode, hangup. Without #COUNT the
-// rule lasts forever. Returns nullopt and sets error on a malformed text.
+// Parses "KIND[:ARG][@COMMAND][#COUNT]", e.g. "late:2500", "partial:35@10", "noanswer#3",
+// "flashfail:4928@182#1". Kinds: noanswer, late, partial, surplus, garbage, wrongcode, hangup,
+// flashfail. Without #COUNT the rule lasts forever. Returns nullopt and sets error on a malformed
+// text.
 std::optional<FaultRule> parseFaultRule(const std::string &text, std::string &error);
 
 // The rules in force; the first rule that matches a request and still has requests left
@@ -53,7 +59,10 @@ class FaultTable {
   public:
     void add(const FaultRule &rule);
     void clear();
+    // The answer fault for a request with this command. Flash failures are not answer faults.
     std::optional<Fault> take(std::uint16_t command);
+    // True (and the rule used up) when a flash failure rule hits this erase or write request.
+    bool takeFlashFailure(std::uint16_t command, std::uint16_t address);
 
   private:
     std::mutex mutex_;

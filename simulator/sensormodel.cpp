@@ -86,9 +86,19 @@ SensorModel::SensorModel(const Options &options)
       ram_(options.parameters), eeprom_(options.parameters) {
     for (auto &memory : flash_)
         memory.assign(FlashWords, 0xFFFF);
+    for (auto &marks : written_)
+        marks.assign(FlashWords, false);
+    for (Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        for (int k = 0; k < FlashBase + FlashWords - FlashTableBase; ++k) {
+            storeFlash(sensor, FlashTableBase + k, factoryTableWord(k));
+            written(sensor)[FlashTableBase - FlashBase + k] = true;
+        }
+    }
     for (std::size_t i = 0; i < DataWords; ++i) {
         storeFlash(Sensor::Master, MasterRecordAddress + i, options.masterCalibration[i]);
         storeFlash(Sensor::Slave, SlaveRecordAddress + i, options.slaveCalibration[i]);
+        written(Sensor::Master)[MasterRecordAddress - FlashBase + i] = true;
+        written(Sensor::Slave)[SlaveRecordAddress - FlashBase + i] = true;
     }
 }
 
@@ -141,12 +151,10 @@ Reply SensorModel::handle(const Request &request, double wallSeconds) {
         break;
     case 100:
     case 180:
-        reply.bytes = erasePage(request, request.command == 180 ? Sensor::Master : Sensor::Slave);
-        break;
+        return erasePage(request, request.command == 180 ? Sensor::Master : Sensor::Slave);
     case 102:
     case 182:
-        reply.bytes = writeWords(request, request.command == 182 ? Sensor::Master : Sensor::Slave);
-        break;
+        return writeWords(request, request.command == 182 ? Sensor::Master : Sensor::Slave);
     case 190:
         reply.bytes = acknowledge(request); // still at the old rate
         reply.newBaudIndex = request.argument;
@@ -454,25 +462,41 @@ Bytes SensorModel::readRecord(const Request &request) const {
 
 Bytes SensorModel::writeRecord(const Request &request) {
     const Sensor sensor = request.argument == SlaveRecordAddress ? Sensor::Slave : Sensor::Master;
-    for (std::size_t i = 0; i < DataWords; ++i)
+    for (std::size_t i = 0; i < DataWords; ++i) {
         storeFlash(sensor, request.argument + i, request.data[i]);
+        const std::uint32_t at = request.argument + i;
+        if (at >= FlashBase && at < FlashBase + FlashWords) written(sensor)[at - FlashBase] = true;
+    }
     return acknowledge(request);
 }
 
-Bytes SensorModel::erasePage(const Request &request, Sensor sensor) {
+Reply SensorModel::erasePage(const Request &request, Sensor sensor) {
     const std::uint32_t page = request.argument & 0xFF00u;
-    if (page >= FlashBase && page < FlashBase + FlashWords)
-        for (std::uint32_t a = page; a < page + 0x100; ++a)
-            storeFlash(sensor, a, 0xFFFF);
-    return acknowledge(request);
+    if (page < FlashBase || page >= FlashBase + FlashWords) return Reply{false, true, {}, -1};
+    for (std::uint32_t a = page; a < page + FlashPageWords; ++a) {
+        storeFlash(sensor, a, 0xFFFF);
+        written(sensor)[a - FlashBase] = false;
+    }
+    return Reply{true, false, acknowledge(request), -1};
 }
 
-// Data word 0 is the count, then the words; at most 14 fit in one request.
-Bytes SensorModel::writeWords(const Request &request, Sensor sensor) {
-    const std::size_t count = std::min<std::size_t>(request.data[0], DataWords - 1);
-    for (std::size_t i = 0; i < count; ++i)
-        storeFlash(sensor, request.argument + i, request.data[1 + i]);
-    return acknowledge(request);
+// Data word 0 is the count, then the words. The write buffer takes 8 words of one page, and a
+// word takes a value only once after its page was erased.
+Reply SensorModel::writeWords(const Request &request, Sensor sensor) {
+    const Reply refused{false, true, {}, -1};
+    const std::uint32_t count = request.data[0];
+    const std::uint32_t first = request.argument;
+    const std::uint32_t last = first + count - 1;
+    if (count == 0 || count > FlashWriteBufferWords) return refused;
+    if (first < FlashBase || last >= FlashBase + FlashWords) return refused;
+    if ((first & 0xFF00u) != (last & 0xFF00u)) return refused;
+    for (std::uint32_t a = first; a <= last; ++a)
+        if (written(sensor)[a - FlashBase]) return refused;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        storeFlash(sensor, first + i, request.data[1 + i]);
+        written(sensor)[first + i - FlashBase] = true;
+    }
+    return Reply{true, false, acknowledge(request), -1};
 }
 
 } // namespace hxsim

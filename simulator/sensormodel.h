@@ -11,7 +11,12 @@
 //   data words hold. Frame numbers above 2 are ignored by SEND and answered with zeros by GET.
 // - Commands 23/24: argument 0x110F addresses the SLAVE's flash, any other argument the
 //   MASTER's; the 15 record words sit at the argument address. Flash outside 0x1000-0x19FF reads
-//   0xFFFF and ignores writes. Word writes store the value (no AND with the old content).
+//   0xFFFF and ignores writes.
+// - The flash checks what a real one would and refuses (no answer) what it cannot do: a word
+//   write of 1 to 8 words, all inside one page and all erased since their last write; an erase
+//   of a page inside 0x1000-0x19FF. Pages 2-9 start programmed with a factory table (word k of
+//   the table = 32 × k), so a table goes in only after its pages were erased. Page 1 is the
+//   electronics' own business: command 23 rewrites the record whatever it held.
 // - Teach (6) takes the present edge positions as both teach values (pixels and µm) and makes the
 //   present evaluated value the setpoint, so VAL equals the setpoint right after a teach.
 #pragma once
@@ -46,8 +51,13 @@ struct Measurement {
     std::int32_t valueMax = 0, valueMin = 0;       // µm, held since the last reset
 };
 
+inline constexpr int FlashWriteBufferWords = 8; // words one write frame may program
+inline constexpr std::uint16_t FlashPageWords = 0x100;
+inline constexpr std::uint16_t FlashTableBase = 0x1200;
+
 struct Reply {
     bool answered = false;
+    bool refused = false;  // the flash could not carry out an erase or a write
     Bytes bytes;           // the answer, when answered
     int newBaudIndex = -1; // >= 0: switch the line to this index once the answer is out
 };
@@ -66,6 +76,8 @@ class SensorModel {
     ParameterFrame parameters(Memory memory, int frame) const;
     void setParameters(Memory memory, int frame, const ParameterFrame &words);
     std::uint16_t flashWord(Sensor sensor, std::uint16_t address) const;
+    // The factory linearisation value of table word k.
+    static std::uint16_t factoryTableWord(int k) { return static_cast<std::uint16_t>(32 * k); }
 
     // Evaluation at a time without side effects (no motion step, max/min untouched).
     Measurement peek(double wallSeconds) const;
@@ -98,12 +110,14 @@ class SensorModel {
     Bytes saveAutoThreshold(const Request &request, Sensor sensor);
     Bytes readRecord(const Request &request) const;
     Bytes writeRecord(const Request &request);
-    Bytes erasePage(const Request &request, Sensor sensor);
-    Bytes writeWords(const Request &request, Sensor sensor);
+    Reply erasePage(const Request &request, Sensor sensor);
+    Reply writeWords(const Request &request, Sensor sensor);
 
     Flash &flash(Sensor sensor) { return flash_[static_cast<int>(sensor)]; }
     const Flash &flash(Sensor sensor) const { return flash_[static_cast<int>(sensor)]; }
     void storeFlash(Sensor sensor, std::uint32_t address, std::uint16_t value);
+    // Programmed since its page's last erase, per word.
+    std::vector<bool> &written(Sensor sensor) { return written_[static_cast<int>(sensor)]; }
     std::uint32_t recordRange(Sensor sensor) const;
     double envelope(Sensor sensor, double x) const;
 
@@ -114,6 +128,7 @@ class SensorModel {
     std::array<ParameterFrame, 3> ram_;
     std::array<ParameterFrame, 3> eeprom_;
     std::array<Flash, 2> flash_;
+    std::array<std::vector<bool>, 2> written_;
     long long steps_ = 0;
     bool holdEmpty_ = true;
     std::int32_t heldMax_ = 0;

@@ -215,7 +215,10 @@ void SensorSim::handleDue(LoopState &state, TimePoint now) {
 void SensorSim::answer(LoopState &state, const PendingRequest &pending) {
     const Request request = decodeRequest(pending.raw);
     Reply reply;
-    {
+    const bool flashFails = faults_.takeFlashFailure(request.command, request.argument);
+    if (flashFails) {
+        reply.refused = true; // the flash did nothing, and nothing answers
+    } else {
         std::lock_guard lock(modelMutex_);
         reply = model_.handle(request, secondsSinceStart(pending.received));
     }
@@ -240,8 +243,10 @@ void SensorSim::answer(LoopState &state, const PendingRequest &pending) {
     log_.push_back(record);
     ++counters_.requests;
     counters_.answers += reply.answered ? 1 : 0;
-    counters_.faults += fault ? 1 : 0;
-    counters_.unknown += (!reply.answered && !hasNoAnswerByDesign(request.command)) ? 1 : 0;
+    counters_.faults += (fault || flashFails) ? 1 : 0;
+    counters_.flashRefused += reply.refused ? 1 : 0;
+    counters_.unknown +=
+        (!reply.answered && !reply.refused && !hasNoAnswerByDesign(request.command)) ? 1 : 0;
     logChanged_.notify_all();
 }
 

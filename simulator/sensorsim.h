@@ -41,6 +41,7 @@ struct Counters {
     std::uint64_t staleFrames = 0;  // incomplete requests thrown away after the frame gap
     std::uint64_t bytesSent = 0;
     std::uint64_t wrongSpeedBytes = 0; // bytes sent by the program at another speed than ours
+    std::uint64_t flashRefused = 0;    // erases and writes the flash did not carry out
 };
 
 class SensorSim {

@@ -43,8 +43,10 @@ const char *usageText() {
            "  --fault SPEC        inject a fault; repeatable. SPEC = KIND[:ARG][@COMMAND][#COUNT]\n"
            "                      KIND: noanswer, late (ARG ms, 2500), partial (ARG bytes, 35),\n"
            "                      surplus (ARG bytes, 4), garbage (ARG bytes, 36),\n"
-           "                      wrongcode (ARG code, 99), hangup. Without @COMMAND any answered\n"
-           "                      request, without #COUNT every one. E.g. --fault late:2500@10#1\n"
+           "                      wrongcode (ARG code, 99), hangup, flashfail (the flash does not\n"
+           "                      erase or write and does not answer; ARG = word address, 0 any).\n"
+           "                      Without @COMMAND any answered request, without #COUNT every\n"
+           "                      one. E.g. --fault late:2500@10#1, --fault flashfail:4608@180#1\n"
            "  --link PATH         also make PATH a symlink to the terminal\n"
            "  --verbose           log every request on stderr\n"
            "  --help              this text\n";
