@@ -38,6 +38,7 @@ void writeTeachRequest() {
 // Waits for the acknowledge, sleeping until a byte, an operator action or the time-out. A
 // measurement answer (8, 18, 19) is no acknowledge.
 bool awaitAcknowledge() {
+    const AwaitedAnswer awaited;
     const double start = Timer();
     while (ResponseCode != 1) {
         if (Timer() - start >= LinkTimeout) return false;

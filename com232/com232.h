@@ -137,6 +137,19 @@ struct PolledRequest {
     const char *progressText = nullptr;
     int progressLines = STATUS_FRONT;
 };
+// Marks, for its lifetime, a request that waits for its answer. A timer tick that would make
+// an exchange of its own (the touch-screen recorder) leaves the line alone while one is marked:
+// its request would flush the awaited answer, or the answer would land in the wrong wait.
+class AwaitedAnswer {
+  public:
+    AwaitedAnswer();
+    ~AwaitedAnswer();
+    AwaitedAnswer(const AwaitedAnswer &) = delete;
+    AwaitedAnswer &operator=(const AwaitedAnswer &) = delete;
+};
+// 1 while some request waits for its answer (an AwaitedAnswer lives).
+int AnswerAwaited();
+
 // The polled read: flushes both queues, writes the request and waits, processing events,
 // until the input queue holds expectedBytes, LinkTimeout passes or (if asked) StopFlag is 1.
 // Then reads what is queued, at most LinkBufferBytes, into ReceiveBuffer. Returns the number

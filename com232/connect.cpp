@@ -316,6 +316,7 @@ std::uint16_t ReceivedFrameWord(int word) {
 }
 
 int AwaitAnyResponse(double start) {
+    const AwaitedAnswer awaited;
     while (ResponseCode == 0) {
         if (Timer() - start >= LinkTimeout) return 0;
         ProcessSystemEventsUntil(start + LinkTimeout);

@@ -60,7 +60,22 @@ int WriteRequestBuffer() {
     return ComWrt(ComPort, reinterpret_cast<const char *>(RequestBuffer), FrameBytes);
 }
 
+namespace {
+int g_answersAwaited = 0;
+} // namespace
+
+AwaitedAnswer::AwaitedAnswer() {
+    ++g_answersAwaited;
+}
+AwaitedAnswer::~AwaitedAnswer() {
+    --g_answersAwaited;
+}
+int AnswerAwaited() {
+    return g_answersAwaited > 0 ? 1 : 0;
+}
+
 int AcknowledgedExchange(const AckRequest &request) {
+    const AwaitedAnswer awaited;
     prepareRequest(request.command, request.argument, request.payload, request.flush);
     ResponseCode = 0;
     LinkTimedOut = 0;
@@ -104,6 +119,7 @@ const char *LinkFailureText(const char *usual) {
 }
 
 int AwaitOwnAnswer(std::uint16_t command, double start, int *rejected) {
+    const AwaitedAnswer awaited;
     for (;;) {
         if (ResponseCode != 0) {
             if (FrameAnswers(command)) return 1;
@@ -137,6 +153,7 @@ void AwaitPolledAnswer() {
 }
 
 int PolledRead(const PolledRequest &request, int *end) {
+    const AwaitedAnswer awaited;
     // The notification would take the first 36 bytes of an answer that is not one frame.
     if (request.switchNotification) RemoveReceiveNotification(ComPort);
     if (request.prebuilt)

@@ -59,6 +59,9 @@ void tick() {
         RecorderAppendRequest = 1;
         return;
     }
+    // Another sequence (TEACH, RESET, a flash write...) waits for its answer in a loop this
+    // tick runs inside: a request of ours now would spoil that exchange. The next tick samples.
+    if (AnswerAwaited()) return;
     if (LinkTimedOut == 1) {
         // No exchange until something clears the time-out (a RUN, a frame, re-arming).
         tsdrec::ColourIndicators(RecorderIndicatorAlarm);

@@ -8,6 +8,7 @@
 #include "measurement.h"
 #include "parameterset.h"
 #include "sensoridentity.h"
+#include "service.h"
 #include "touch.h"
 #include "tsdrecorder.h"
 
@@ -541,3 +542,27 @@ TEST_F(TouchRecorderTest, WriteFailureMidSeriesEndsTheRecordingAndKeepsTheLines)
 }
 
 } // namespace
+
+// The armed timer fires while RESET waits for a late acknowledge: the tick leaves that exchange
+// alone instead of flushing the acknowledge away with a request of its own.
+TEST_F(TouchRecorderTest, TickWaitsWhileAnotherRequestAwaitsItsAnswer) {
+    startTouchRecorder();
+    outputToFile(false);
+    click(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord); // the real 1 s timer runs
+    Pump(0.05);
+    sim->clearRequests();
+    sim->injectFault(hxsim::Fault{hxsim::FaultKind::Late, 1500}, 1, ResetMaxMinRequest);
+    const double start = Timer();
+    ResetMaxMin();
+    EXPECT_GE(Timer() - start, 1.2) << "the acknowledge came late, after a timer tick";
+    EXPECT_EQ(StatusText, std::string(ResetMaxMinOkText));
+    const auto requests = sim->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().command, ResetMaxMinRequest);
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto &r) { return r.command == RecorderSampleRequest; }),
+              0);
+    Pump(1.2);
+    EXPECT_GE(RecorderSampleCount, 1u) << "the next tick samples again";
+    stop();
+}
