@@ -18,6 +18,7 @@
 namespace {
 
 constexpr qint64 kFrameMs = 16;
+long g_framesPainted = 0;
 
 class PaintThrottle : public QObject {
   public:
@@ -31,6 +32,7 @@ class PaintThrottle : public QObject {
         qint64 &last = lastPaint_[window];
         if (now - last >= kFrameMs) {
             last = now;
+            ++g_framesPainted;
             return false; // paint now
         }
         holdUntilFrameEnds(window, kFrameMs - (now - last));
@@ -69,3 +71,7 @@ void installPaintThrottle(QApplication *app) {
 }
 
 } // namespace tk
+
+long GetWindowFramesPainted() {
+    return g_framesPainted;
+}
