@@ -67,6 +67,8 @@ struct Settings {
     bool maximised = false; // main panel maximised
     std::string platform;   // Qt platform of a child: "offscreen" or "xcb"
     double soak = 0.0;      // RUN at 115200 for this long on an X server, RSS printed
+    std::string shot;       // a child takes a picture of the screen here after its row
+    std::string shots;      // --display: pictures of the X server rows go to this folder
     bool wants(const char *row) const { return only.empty() || only == row; }
 };
 
@@ -383,6 +385,11 @@ int RunChildCase(const Settings &settings) {
     } else {
         f = Idle(settings.seconds);
     }
+    if (!settings.shot.empty()) {
+        // What the operator sees after STOP: the last values, bars and the whole history.
+        ProcessSystemEventsUntil(Timer() + 0.5);
+        std::system(("import -window root '" + settings.shot + "' 2>/dev/null").c_str());
+    }
     std::printf("@ %d %.6f %.6f %ld %ld %.3f %.4f %d %d\n", f.exchanges, f.seconds, f.cpuSeconds,
                 f.sleeps, f.frames, reference, minimalShare, width, height);
     std::fflush(stdout);
@@ -415,11 +422,18 @@ struct ChildResult {
     double usPerFrame() const { return f.frames ? f.cpuSeconds * 1e6 / f.frames : 0.0; }
 };
 
-ChildResult RunChild(const Case &c, const char *platform, double seconds) {
-    char command[512];
+ChildResult RunChild(const Case &c, const char *platform, const Settings &settings) {
+    std::string shot;
+    if (!settings.shots.empty() && std::strcmp(platform, "xcb") == 0) {
+        std::string file = std::string(c.name) + "-" + c.row + ".png";
+        std::replace(file.begin(), file.end(), ' ', '-');
+        shot = " --shot '" + settings.shots + "/" + file + "'";
+    }
+    char command[1024];
     std::snprintf(command, sizeof command,
-                  "/proc/%d/exe --child --platform %s --only %s --seconds %g %s 2>/dev/null",
-                  static_cast<int>(getpid()), platform, c.row, seconds, c.options);
+                  "/proc/%d/exe --child --platform %s --only %s --seconds %g %s%s 2>/dev/null",
+                  static_cast<int>(getpid()), platform, c.row, settings.seconds, c.options,
+                  shot.c_str());
     ChildResult r;
     FILE *out = popen(command, "r");
     if (!out) return r;
@@ -455,8 +469,8 @@ int RunDisplayCases(const Settings &settings) {
                 "us/frame", "goal");
     bool allMet = true;
     for (const Case &c : kCases) {
-        const ChildResult off = RunChild(c, "offscreen", settings.seconds);
-        const ChildResult x = RunChild(c, "xcb", settings.seconds);
+        const ChildResult off = RunChild(c, "offscreen", settings);
+        const ChildResult x = RunChild(c, "xcb", settings);
         if (!off.ok || !x.ok) {
             std::printf("%-13s %-6s  (the %s child failed)\n", c.name, c.row,
                         off.ok ? "X server" : "offscreen");
@@ -525,7 +539,7 @@ int RunSoak(const Settings &settings) {
 void Usage(int code) {
     std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch] [--hidden] "
                          "[--only 115200|19200|unpaced|draw]\n"
-                         "       bench_cycle --display [--seconds S]\n"
+                         "       bench_cycle --display [--seconds S] [--shots FOLDER]\n"
                          "       bench_cycle --soak S\n");
     std::exit(code);
 }
@@ -550,6 +564,10 @@ Settings ParseArguments(int argc, char **argv) {
             s.maximised = true;
         } else if (a == "--platform" && i + 1 < argc) {
             s.platform = argv[++i];
+        } else if (a == "--shot" && i + 1 < argc) {
+            s.shot = argv[++i];
+        } else if (a == "--shots" && i + 1 < argc) {
+            s.shots = argv[++i];
         } else if (a == "--soak" && i + 1 < argc) {
             s.soak = std::max(61.0, std::atof(argv[++i]));
         } else if (a.rfind("--soak=", 0) == 0) {
