@@ -342,9 +342,11 @@ void WriteStartSettings(bool maximised, bool touch) {
 
 // Without a window manager a window cannot be maximised: then it is given the whole screen.
 void FillScreenIfNotMaximised() {
-    ProcessSystemEventsUntil(Timer() + 1.0);
     int width = 0;
-    GetPanelAttribute(MainPanel, ATTR_PANEL_WIDTH, &width);
+    for (int i = 0; i < 30 && width < 1800; ++i) {
+        ProcessSystemEventsUntil(Timer() + 0.1);
+        GetPanelAttribute(MainPanel, ATTR_PANEL_WIDTH, &width);
+    }
     if (width >= 1800) return;
     SetPanelPos(MainPanel, 0, 0);
     SetPanelSize(MainPanel, 1080, 1920);
@@ -368,10 +370,6 @@ int RunChildCase(const Settings &settings) {
     if (StartScope(&toolkitArgc, toolkitArgv) != 0) return 1;
     if (settings.maximised) FillScreenIfNotMaximised();
     ProcessSystemEventsUntil(Timer() + 1.0); // the first frames of the shown windows
-    int width = 0, height = 0;
-    const int front = settings.touch ? TsdPanel : MainPanel;
-    GetPanelAttribute(front, ATTR_PANEL_WIDTH, &width);
-    GetPanelAttribute(front, ATTR_PANEL_HEIGHT, &height);
 
     CycleFigures f;
     double reference = 0.0, minimalShare = 0.0;
@@ -385,6 +383,10 @@ int RunChildCase(const Settings &settings) {
     } else {
         f = Idle(settings.seconds);
     }
+    int width = 0, height = 0; // the window as it was during the row
+    const int front = settings.touch ? TsdPanel : MainPanel;
+    GetPanelAttribute(front, ATTR_PANEL_WIDTH, &width);
+    GetPanelAttribute(front, ATTR_PANEL_HEIGHT, &height);
     if (!settings.shot.empty()) {
         // What the operator sees after STOP: the last values, bars and the whole history.
         ProcessSystemEventsUntil(Timer() + 0.5);

@@ -1,10 +1,10 @@
-// One repaint per screen frame for every window.
+// One repaint per display frame for every window.
 //
 // A measurement cycle changes the status line and the numeric displays on every answer, up
 // to 160 times a second, and pumps the event loop in between; Qt would repaint the window on
-// every pass. Here a window's repaint request is held back until a frame (16 ms) has passed
-// since its last repaint; the held request is posted again when the frame is over, and the
-// widgets' dirty regions wait for it. The graphs throttle themselves the same way.
+// every pass. Here a window's repaint request is held back until a frame (tk::kFrameMs) has
+// passed since its last repaint; the held request is posted again when the frame is over, and
+// the widgets' dirty regions wait for it. The graphs throttle themselves the same way.
 #include "core.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qint64 kFrameMs = 16;
+constexpr qint64 kFrameMs = tk::kFrameMs;
 long g_framesPainted = 0;
 
 class PaintThrottle : public QObject {
