@@ -328,12 +328,14 @@ int OpenDeadLine(std::string *slavePath) {
 // ---- cases on a display -----------------------------------------------------------------------
 
 // Settings the program reads at start-up, as an operator's settings file would give them.
-void WriteStartSettings(bool maximised, bool touch) {
+void WriteStartSettings(bool maximised, bool touch, int baudIndex) {
     const char *config = std::getenv("XDG_CONFIG_HOME");
     if (!config) return;
     const std::string dir = std::string(config) + "/hx-ms-scope";
     std::system(("mkdir -p '" + dir + "'").c_str());
     std::ofstream ini(dir + "/HX-MS-Scope.ini", std::ios::binary);
+    // The line's speed, so that start-up connects and no CONNECT popup covers the graphs.
+    ini << "[CONNECTION]\r\nCOM Port = " << kPort << "\r\nBaudrate = " << baudIndex << "\r\n\r\n";
     ini << "[APPLICATION]\r\n";
     if (maximised) ini << "Panel max = 1\r\n";
     if (touch) ini << "Panel touchscreen = 1\r\n";
@@ -362,7 +364,8 @@ int RunChildCase(const Settings &settings) {
     std::string deadPath;
     const int deadMaster = settings.only == "dead" ? OpenDeadLine(&deadPath) : -1;
     if (settings.only == "dead" && deadMaster < 0) return 1;
-    WriteStartSettings(settings.maximised, settings.touch);
+    WriteStartSettings(settings.maximised, settings.touch,
+                       slow ? kBaudIndex19200 : kBaudIndex115200);
     SetComPortDevice(kPort, sim.path());
     int toolkitArgc = 1;
     char name[] = "bench_cycle";
