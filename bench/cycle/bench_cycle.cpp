@@ -372,7 +372,8 @@ int RunChildCase(const Settings &settings) {
     char *toolkitArgv[] = {name, nullptr};
     if (StartScope(&toolkitArgc, toolkitArgv) != 0) return 1;
     if (settings.maximised) FillScreenIfNotMaximised();
-    ProcessSystemEventsUntil(Timer() + 1.0); // the first frames of the shown windows
+    // The shown windows' first frames, and the late exposures a window manager sends.
+    ProcessSystemEventsUntil(Timer() + 2.0);
 
     CycleFigures f;
     double reference = 0.0, minimalShare = 0.0;

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -70,7 +71,7 @@ bool deferNumber(int panel, int control, tk::Control &c, double v) {
     c.valuePending = true;
     g_pending.push_back({panel, control});
     if (g_pending.size() == 1) {
-        static QTimer *frame = nullptr;
+        static QPointer<QTimer> frame; // goes with the application object
         if (!frame) {
             frame = new QTimer(QCoreApplication::instance());
             frame->setSingleShot(true);
