@@ -70,8 +70,7 @@ void setBackground(tk::Control &c, int rgb) {
     if (c.kind == Kind::Ring) // an editable ring paints its field with Base
         pal.setColor(QPalette::Base, toColor(rgb));
     // A cycle colours its value displays on every answer, mostly as they already are.
-    if (pal != w->palette() || pal.resolveMask() != w->palette().resolveMask())
-        w->setPalette(pal);
+    if (pal != w->palette() || pal.resolveMask() != w->palette().resolveMask()) w->setPalette(pal);
     if (fillsOwnBackground(c.kind)) w->setAutoFillBackground(true);
 }
 

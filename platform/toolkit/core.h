@@ -27,6 +27,10 @@ namespace tk {
 // delivers up to 160 answers a second; nobody reads a display that changes faster than this,
 // and every frame costs the painting of every changed control.
 constexpr int kFrameMs = 40;
+// Milliseconds (1..kFrameMs) to the next tick of the toolkit's frame clock. Window repaints,
+// graph repaints and indicator updates all wait for a tick, so that one wake-up a frame serves
+// them all instead of one per graph and window (paintthrottle.cpp).
+int msToNextFrame();
 struct Control;
 // Shows a numeric indicator's waiting value now; every read or change of the control's
 // attributes calls it first, so that the deferral never shows through the toolkit's calls.

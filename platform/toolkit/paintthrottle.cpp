@@ -18,24 +18,35 @@
 namespace {
 
 constexpr qint64 kFrameMs = tk::kFrameMs;
+// A repaint that comes this much early on its frame still counts as on time: the ticks it
+// waits for are met a little late by the event loop, never early.
+constexpr qint64 kFrameSlackMs = 10;
 long g_framesPainted = 0;
+
+QElapsedTimer &frameClock() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock;
+}
 
 class PaintThrottle : public QObject {
   public:
-    explicit PaintThrottle(QObject *parent) : QObject(parent) { clock_.start(); }
+    explicit PaintThrottle(QObject *parent) : QObject(parent) {}
 
     bool eventFilter(QObject *object, QEvent *event) override {
         if (event->type() != QEvent::UpdateRequest) return false;
         auto *window = qobject_cast<QWidget *>(object);
         if (!window || !window->isWindow()) return false;
-        const qint64 now = clock_.elapsed();
-        qint64 &last = lastPaint_[window];
-        if (now - last >= kFrameMs) {
-            last = now;
+        const qint64 now = frameClock().elapsed();
+        auto known = lastPaint_.find(window);
+        if (known == lastPaint_.end() || now - *known >= kFrameMs - kFrameSlackMs) {
+            lastPaint_.insert(window, now);
             ++g_framesPainted;
             return false; // paint now
         }
-        holdUntilFrameEnds(window, kFrameMs - (now - last));
+        qint64 wait = tk::msToNextFrame();
+        if (now + wait - *known < kFrameMs - kFrameSlackMs) wait += kFrameMs;
+        holdUntilFrameEnds(window, wait);
         return true;
     }
 
@@ -54,7 +65,6 @@ class PaintThrottle : public QObject {
         });
     }
 
-    QElapsedTimer clock_;
     QHash<QWidget *, qint64> lastPaint_;
     QHash<QWidget *, bool> held_;
 };
@@ -62,6 +72,10 @@ class PaintThrottle : public QObject {
 } // namespace
 
 namespace tk {
+
+int msToNextFrame() {
+    return static_cast<int>(kFrameMs - frameClock().elapsed() % kFrameMs);
+}
 
 void installPaintThrottle(QApplication *app) {
     static PaintThrottle *throttle = nullptr;

@@ -75,9 +75,10 @@ bool deferNumber(int panel, int control, tk::Control &c, double v) {
         if (!frame) {
             frame = new QTimer(QCoreApplication::instance());
             frame->setSingleShot(true);
+            frame->setTimerType(Qt::PreciseTimer);
             QObject::connect(frame, &QTimer::timeout, applyAllPending);
         }
-        if (!frame->isActive()) frame->start(tk::kFrameMs);
+        if (!frame->isActive()) frame->start(tk::msToNextFrame());
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "plotwidget.h"
 
+#include "../core.h"
 #include "../toolkit.h"
 #include "tkcolor.h"
 
@@ -40,6 +41,7 @@ TkPlotBase::TkPlotBase(QWidget *parent) : QWidget(parent) {
     // The whole widget is painted every time; Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &TkPlotBase::frameDue);
     scales_[VAL_LEFT_YAXIS].max = 10.0;
     scales_[VAL_RIGHT_YAXIS].max = 10.0;
@@ -275,9 +277,6 @@ void TkPlotBase::lookChanged() {
 }
 
 void TkPlotBase::frameDue() {
-    // The frame starts now, not when the paint arrives: a plot call between this update()
-    // and its paint must not ask for a second paint of the same frame.
-    sinceLastFrame_.restart();
     const bool forced = forceRepaint_;
     forceRepaint_ = false;
     if (!forced && backgroundValid_) {
@@ -290,9 +289,9 @@ void TkPlotBase::frameDue() {
 void TkPlotBase::scheduleRepaint() {
     // A hidden graph is painted anyway when it is shown.
     if (!isVisible() || frameTimer_.isActive()) return;
-    qint64 wait = 0;
-    if (sinceLastFrame_.isValid()) wait = std::max<qint64>(0, kFrameMs - sinceLastFrame_.elapsed());
-    frameTimer_.start(static_cast<int>(wait));
+    // On the toolkit's frame clock, with the windows and the other graphs: one wake-up a frame.
+    static_assert(kFrameMs == tk::kFrameMs);
+    frameTimer_.start(tk::msToNextFrame());
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -463,7 +462,6 @@ void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
 void TkPlotBase::paintEvent(QPaintEvent *) {
     if (width() <= 0 || height() <= 0) return;
     ++paintCount_;
-    sinceLastFrame_.restart();
     const Layout l = computeLayout();
     if (!backgroundValid_ || !(l == backgroundLayout_) ||
         background_.devicePixelRatio() != devicePixelRatioF())

@@ -9,7 +9,6 @@
 #include "axismath.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -178,6 +177,5 @@ class TkPlotBase : public QWidget {
     bool forceRepaint_ = false; // RefreshGraph asked for this frame's paint
 
     QTimer frameTimer_;
-    QElapsedTimer sinceLastFrame_; // since the last paint or repaint request
     int paintCount_ = 0;
 };
