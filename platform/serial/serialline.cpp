@@ -221,7 +221,7 @@ void SerialLine::updateNotifiers() {
     createNotifiers();
     if (!readNotifier_) return;
     bool room = inQueue_.size() < static_cast<size_t>(settings_.inputQueueSize);
-    readNotifier_->setEnabled(!hungUp_ && room);
+    readNotifier_->setEnabled(!hungUp_ && room && !resting_);
     writeNotifier_->setEnabled(!hungUp_ && !outQueue_.empty());
 }
 
@@ -230,7 +230,40 @@ void SerialLine::onReadable() {
     std::shared_ptr<bool> alive = alive_;
     fillInQueue();
     if (!dispatch()) return; // the callback closed this line
-    if (*alive) updateNotifiers();
+    if (!*alive) return;
+    updateNotifiers();
+    restUntilCountIsDue();
+}
+
+// A line delivers its bytes one at a time at its baud rate, and the program would wake for
+// every one of them: 36 times per answer at 19200 baud. When part of a counted frame is in,
+// the rest cannot all be there before the bytes still missing but one have crossed the wire,
+// so the read notifier sleeps that long; then whatever has arrived is read at once and the
+// notifier watches for the remainder. No counted frame is reported later than it would have
+// been; an event character among the resting bytes is reported with them.
+void SerialLine::restUntilCountIsDue() {
+    if (resting_ || !readNotifier_ || hungUp_ || !callback_ || !armed_) return;
+    if (!(mask_ & COM_EVENT_COUNT) || notifyCount_ <= 0) return;
+    const size_t have = inQueue_.size();
+    if (have == 0 || have >= static_cast<size_t>(notifyCount_)) return;
+    const int bitsPerByte =
+        1 + settings_.dataBits + (settings_.parity != 0 ? 1 : 0) + settings_.stopBits;
+    const double seconds = static_cast<double>(static_cast<size_t>(notifyCount_) - have - 1) *
+                           bitsPerByte / std::max(1L, settings_.baudRate);
+    const int ms = static_cast<int>(seconds * 1000.0); // rounded down: never late
+    if (ms < 2) return;                                // not worth a timer
+    resting_ = true;
+    updateNotifiers();
+    std::shared_ptr<bool> alive = alive_;
+    QTimer::singleShot(ms, Qt::PreciseTimer, readNotifier_, [this, alive] {
+        if (!*alive || !resting_) return;
+        SlotScope scope;
+        resting_ = false;
+        fillInQueue();
+        if (!dispatch() || !*alive) return;
+        updateNotifiers();
+        restUntilCountIsDue();
+    });
 }
 
 void SerialLine::onWritable() {
@@ -377,6 +410,7 @@ int SerialLine::read(char *buffer, int count) {
 
 int SerialLine::flushIn() {
     inQueue_.clear();
+    resting_ = false; // what it waited for is gone; the next bytes start a new frame
     if (!hungUp_) {
         tcflush(fd_, TCIFLUSH);
         // Bytes on their way through the kernel's buffers may survive tcflush; read them away.
@@ -437,6 +471,7 @@ void SerialLine::installCallback(int mask, int count, int eventChar, ComCallback
     charSeen_ = false;
     txEmptyPending_ = false;
     armed_ = true;
+    resting_ = false;
     // Bytes that arrived while the notification was off must not be forgotten.
     if (on && (mask_ & COM_EVENT_COUNT) && count > 0 && inQueueLength() >= count)
         scheduleDispatch();

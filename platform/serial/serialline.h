@@ -60,6 +60,7 @@ class SerialLine {
     void scheduleDispatch();
     bool dispatch();
     void rearmIfBelowCount();
+    void restUntilCountIsDue();
     int osInputBytes() const;
 
     int port_;
@@ -83,6 +84,8 @@ class SerialLine {
     bool txEmptyPending_ = false;
     bool hangupPending_ = false;
     bool dispatchPosted_ = false;
+    // Part of a counted frame is in: the read notifier sleeps while the rest is on the wire.
+    bool resting_ = false;
 
     bool hungUp_ = false;
     // Shared with the notifier slots, which must not touch a line closed by its own callback.

@@ -69,11 +69,13 @@ void setBackground(tk::Control &c, int rgb) {
     pal.setColor(backgroundRole(c.kind), toColor(rgb));
     if (c.kind == Kind::Ring) // an editable ring paints its field with Base
         pal.setColor(QPalette::Base, toColor(rgb));
-    w->setPalette(pal);
+    // A cycle colours its value displays on every answer, mostly as they already are.
+    if (pal != w->palette() || pal.resolveMask() != w->palette().resolveMask()) w->setPalette(pal);
     if (fillsOwnBackground(c.kind)) w->setAutoFillBackground(true);
 }
 
 void refit(tk::Control &c) {
+    c.fitSizes.clear(); // measured with the old look
     if (c.kind == Kind::TextMsg)
         if (auto *l = qobject_cast<QLabel *>(c.widget.data()); l && !l->wordWrap())
             l->resize(l->sizeHint().expandedTo(c.designSize));
@@ -336,6 +338,11 @@ int setLabelText(tk::Control &c, const QString &text) {
     return 0;
 }
 
+// Colours do not touch a waiting value: a cycle colours the value it has just set.
+bool isColourAttribute(int attribute) {
+    return attribute == ATTR_TEXT_BGCOLOR || attribute == ATTR_TEXT_COLOR;
+}
+
 // Graph widgets answer their own attributes first; what they do not know is generic.
 bool isGraph(const tk::Control &c) {
     return c.kind == Kind::Graph;
@@ -346,6 +353,7 @@ bool isGraph(const tk::Control &c) {
 int SetCtrlAttribute(int panel, int control, int attribute, double value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    if (!isColourAttribute(attribute)) tk::applyPendingValue(*c);
     if (isGraph(*c))
         if (int rc = tkPlotSetAttribute(c->widget, attribute, value); rc != TK_ERR_BAD_ATTRIBUTE)
             return rc;
@@ -356,6 +364,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    if (!isColourAttribute(attribute)) tk::applyPendingValue(*c);
     if (isDoubleAttribute(attribute) || isGraph(*c))
         return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
     return setInt(*tk::findPanel(panel), *c, attribute, value);
@@ -364,6 +373,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 int SetCtrlAttribute(int panel, int control, int attribute, const char *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     const std::string text = value ? value : "";
     if (isGraph(*c))
         if (int rc = tkPlotSetAttributeText(c->widget, attribute, text); rc != TK_ERR_BAD_ATTRIBUTE)
@@ -389,6 +399,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char *value) {
 int GetCtrlAttribute(int panel, int control, int attribute, double *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     if (!value) return TK_ERR_BAD_VALUE;
     if (isGraph(*c))
         if (int rc = tkPlotGetAttribute(c->widget, attribute, value); rc != TK_ERR_BAD_ATTRIBUTE)
@@ -403,6 +414,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, double *value) {
 int GetCtrlAttribute(int panel, int control, int attribute, int *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     if (!value) return TK_ERR_BAD_VALUE;
     if (isDoubleAttribute(attribute) || isGraph(*c)) {
         double d = 0;
@@ -416,6 +428,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int *value) {
 int GetCtrlAttribute(int panel, int control, int attribute, std::string *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     if (!value) return TK_ERR_BAD_VALUE;
     if (isGraph(*c))
         if (int rc = tkPlotGetAttributeText(c->widget, attribute, value);
@@ -445,6 +458,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string *value) 
 int GetCtrlBoundingRect(int panel, int control, int *top, int *left, int *height, int *width) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     const QPoint pos = panelTopLeft(*tk::findPanel(panel), c->widget);
     if (top) *top = pos.y();
     if (left) *left = pos.x();

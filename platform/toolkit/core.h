@@ -4,6 +4,8 @@
 
 #include "toolkit.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -19,6 +21,20 @@ class QLabel;
 class QApplication;
 
 namespace tk {
+
+// Shortest time between two repaints of a window, and between two updates of what the
+// program streams into indicators and graphs: 25 frames a second. A measurement cycle
+// delivers up to 160 answers a second; nobody reads a display that changes faster than this,
+// and every frame costs the painting of every changed control.
+constexpr int kFrameMs = 40;
+// Milliseconds (1..kFrameMs) to the next tick of the toolkit's frame clock. Window repaints,
+// graph repaints and indicator updates all wait for a tick, so that one wake-up a frame serves
+// them all instead of one per graph and window (paintthrottle.cpp).
+int msToNextFrame();
+struct Control;
+// Shows a numeric indicator's waiting value now; every read or change of the control's
+// attributes calls it first, so that the deferral never shows through the toolkit's calls.
+void applyPendingValue(Control &c);
 
 // Holds every window to one repaint per screen frame (paintthrottle.cpp).
 void installPaintThrottle(QApplication *app);
@@ -54,6 +70,13 @@ struct Control {
     QPointer<QLabel> caption; // from the "label" property, or null
     bool captionLeft = false;
     QSize designSize; // text messages never shrink below it
+    // Sizes a text message needs for the texts it has shown, in fitFont: a status line that
+    // cycles through a few texts on every answer measures each of them once.
+    QHash<QString, QSize> fitSizes;
+    QFont fitFont;
+    // A numeric indicator's value waiting for the next display frame (values.cpp).
+    bool valuePending = false;
+    double pendingValue = 0.0;
     CtrlCallbackPtr callback = nullptr;
     void *callbackData = nullptr;
     bool inCallback = false; // timer ticks are not re-entered

@@ -208,6 +208,9 @@ int ProcessSystemEventsUntil(double deadline);
 // button would (their panels get EVENT_CLOSE), so a logout or a `kill` ends the program the
 // orderly way. A second signal of the same kind ends the process at once.
 int CloseWindowsOnTermination();
+// Window repaints so far (every shown window counts each of its frames once); benchmarks put
+// the CPU time per frame drawn beside the time per answer with it.
+long GetWindowFramesPainted();
 
 // ---- panels ------------------------------------------------------------------------------
 // A panel with parent 0 is a window; a child panel lives inside its parent panel. Both stay

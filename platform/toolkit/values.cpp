@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -27,11 +30,57 @@ int ringIndexOfValue(QComboBox *box, double value) {
 
 // A text message grows to show its whole text but keeps at least the size of its form.
 void fitTextMessage(tk::Control &c, QLabel *label) {
-    const QSize hint = label->sizeHint();
-    const QSize size(std::max(c.designSize.width(), hint.width()),
-                     std::max(c.designSize.height(), hint.height()));
     if (label->wordWrap()) return;
-    label->resize(size);
+    constexpr int kRememberedTexts = 64;
+    if (c.fitFont != label->font() || c.fitSizes.size() >= kRememberedTexts) {
+        c.fitSizes.clear();
+        c.fitFont = label->font();
+    }
+    auto known = c.fitSizes.constFind(label->text());
+    if (known == c.fitSizes.constEnd())
+        known = c.fitSizes.insert(label->text(), label->sizeHint().expandedTo(c.designSize));
+    if (label->size() != *known) label->resize(*known);
+}
+
+// Numeric indicators take streamed values once per display frame: setting a spin box's value
+// lays its text out at once, and a cycle sets a dozen of them on every answer.
+struct PendingRef {
+    int panel, control;
+};
+std::vector<PendingRef> g_pending;
+
+void applyAllPending() {
+    std::vector<PendingRef> due;
+    due.swap(g_pending);
+    for (const PendingRef &ref : due)
+        if (tk::Control *c = tk::findControl(ref.panel, ref.control)) tk::applyPendingValue(*c);
+}
+
+double spinValue(QWidget *w) {
+    if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) return d->value();
+    if (auto *s = qobject_cast<QSpinBox *>(w)) return s->value();
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Keeps `v` for the next frame; false when the control takes values at once.
+bool deferNumber(int panel, int control, tk::Control &c, double v) {
+    if (c.kind != Kind::Numeric || !tk::isIndicator(c) || !std::isfinite(v)) return false;
+    if (!c.valuePending && spinValue(c.widget) == v) return true; // shows it already
+    c.pendingValue = v;
+    if (c.valuePending) return true;
+    c.valuePending = true;
+    g_pending.push_back({panel, control});
+    if (g_pending.size() == 1) {
+        static QPointer<QTimer> frame; // goes with the application object
+        if (!frame) {
+            frame = new QTimer(QCoreApplication::instance());
+            frame->setSingleShot(true);
+            frame->setTimerType(Qt::PreciseTimer);
+            QObject::connect(frame, &QTimer::timeout, applyAllPending);
+        }
+        if (!frame->isActive()) frame->start(tk::msToNextFrame());
+    }
+    return true;
 }
 
 int setNumber(tk::Control &c, double v) {
@@ -154,6 +203,7 @@ template <typename T> int getIntegral(int panel, int control, T *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return tk::findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     if (!value) return TK_ERR_BAD_VALUE;
+    tk::applyPendingValue(*c);
     double v = 0;
     if (int rc = getNumber(*c, &v); rc < 0) return rc;
     const double r = std::round(v);
@@ -170,9 +220,17 @@ int badRef(int panel) {
 
 } // namespace
 
+void tk::applyPendingValue(Control &c) {
+    if (!c.valuePending) return;
+    c.valuePending = false;
+    setNumber(c, c.pendingValue);
+}
+
 int SetCtrlVal(int panel, int control, double value) {
     tk::Control *c = tk::findControl(panel, control);
-    return c ? setNumber(*c, value) : badRef(panel);
+    if (!c) return badRef(panel);
+    if (deferNumber(panel, control, *c, value)) return 0;
+    return setNumber(*c, value);
 }
 int SetCtrlVal(int panel, int control, int value) {
     return SetCtrlVal(panel, control, static_cast<double>(value));
@@ -206,11 +264,13 @@ int GetCtrlVal(int panel, int control, unsigned int *value) {
 int GetCtrlVal(int panel, int control, double *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     return value ? getNumber(*c, value) : TK_ERR_BAD_VALUE;
 }
 int GetCtrlVal(int panel, int control, std::string *value) {
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
+    tk::applyPendingValue(*c);
     return value ? getText(*c, value) : TK_ERR_BAD_VALUE;
 }
 int GetCtrlVal(int panel, int control, char *buffer, std::size_t size) {

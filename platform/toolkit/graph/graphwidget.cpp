@@ -28,6 +28,22 @@ bool validFill(int rgb) {
     return tkIsRgb(rgb) || rgb == VAL_TRANSPARENT;
 }
 
+// Where a rectangle plot lands, in whole pixels. A rectangle never gets thinner than one
+// pixel, so that a zero-wide band still shows where it is.
+QRectF rectanglePixels(const TkPlotData &r, const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) {
+    const double left = std::round(x.toPixelClamped(std::min(r.x1, r.x2), kClampMargin));
+    double right = std::round(x.toPixelClamped(std::max(r.x1, r.x2), kClampMargin));
+    const double top = std::round(y.toPixelClamped(std::max(r.y1, r.y2), kClampMargin));
+    double bottom = std::round(y.toPixelClamped(std::min(r.y1, r.y2), kClampMargin));
+    right = std::max(right, left + 1.0);
+    bottom = std::max(bottom, top + 1.0);
+    return {left, top, right - left, bottom - top};
+}
+
+double cursorPixelX(double cx, const tkaxis::AxisMap &x) {
+    return std::round(x.toPixelClamped(cx, kClampMargin)) + 0.5;
+}
+
 // Widens [*min, *max] by v when v is finite.
 void include(double v, double *min, double *max) {
     if (!std::isfinite(v)) return;
@@ -196,7 +212,37 @@ bool TkGraph::dataRangeY(double *min, double *max) const {
 
 // ---- painting ------------------------------------------------------------------------------
 
+void TkGraph::describeScene(const tkaxis::AxisMap &x, const tkaxis::AxisMap &y,
+                            std::vector<double> *out) const {
+    out->clear();
+    for (const TkPlotData &d : plots_) {
+        out->insert(out->end(), {double(d.kind), double(d.color), double(d.fillColor),
+                                 double(d.plotStyle), double(d.pointStyle), double(d.lineStyle)});
+        if (d.kind == TK_PLOT_RECT) {
+            const QRectF r = rectanglePixels(d, x, y);
+            out->insert(out->end(), {r.left(), r.top(), r.width(), r.height()});
+            continue;
+        }
+        out->push_back(double(d.x.size()));
+        out->insert(out->end(), d.x.begin(), d.x.end());
+        out->insert(out->end(), d.y.begin(), d.y.end());
+    }
+    for (const Cursor &c : cursors_) {
+        const bool shown = c.placed && c.pointStyle != VAL_NO_POINT;
+        out->push_back(shown ? 1.0 : 0.0);
+        if (shown)
+            out->insert(out->end(), {double(c.pointStyle), double(c.color), cursorPixelX(c.x, x),
+                                     y.toPixelClamped(c.y, kClampMargin)});
+    }
+}
+
+bool TkGraph::dataLooksChanged(const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) const {
+    describeScene(x, y, &sceneNow_);
+    return sceneNow_ != paintedScene_;
+}
+
 void TkGraph::paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) {
+    describeScene(x, y, &paintedScene_);
     for (const TkPlotData &d : plots_) {
         if (d.kind == TK_PLOT_RECT)
             paintRectangle(p, d, x, y);
@@ -209,15 +255,8 @@ void TkGraph::paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis::Axi
 
 void TkGraph::paintRectangle(QPainter &p, const TkPlotData &r, const tkaxis::AxisMap &x,
                              const tkaxis::AxisMap &y) {
-    // Whole pixels keep the edges crisp; a rectangle never gets thinner than one pixel, so
-    // that a zero-wide band still shows where it is.
-    double left = std::round(x.toPixelClamped(std::min(r.x1, r.x2), kClampMargin));
-    double right = std::round(x.toPixelClamped(std::max(r.x1, r.x2), kClampMargin));
-    double top = std::round(y.toPixelClamped(std::max(r.y1, r.y2), kClampMargin));
-    double bottom = std::round(y.toPixelClamped(std::min(r.y1, r.y2), kClampMargin));
-    right = std::max(right, left + 1.0);
-    bottom = std::max(bottom, top + 1.0);
-    const QRectF area(left, top, right - left, bottom - top);
+    // Whole pixels keep the edges crisp.
+    const QRectF area = rectanglePixels(r, x, y);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (r.fillColor != VAL_TRANSPARENT) p.fillRect(area, tkColor(r.fillColor));
     if (r.color != VAL_TRANSPARENT && r.color != r.fillColor) {
@@ -258,7 +297,7 @@ void TkGraph::paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x
 void TkGraph::paintCursor(QPainter &p, const Cursor &c, const tkaxis::AxisMap &x,
                           const tkaxis::AxisMap &y) {
     const QColor color = tkColor(c.color);
-    const double px = std::round(x.toPixelClamped(c.x, kClampMargin)) + 0.5;
+    const double px = cursorPixelX(c.x, x);
     const double py = y.toPixelClamped(c.y, kClampMargin);
     // A thin line over the whole height tells the position even where the marker is covered.
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -34,6 +34,7 @@ class TkGraph : public TkPlotBase {
     bool dataRangeX(double *min, double *max) const override;
     bool dataRangeY(double *min, double *max) const override;
     void paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) override;
+    bool dataLooksChanged(const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) const override;
 
   private:
     struct Cursor {
@@ -44,6 +45,10 @@ class TkGraph : public TkPlotBase {
     };
 
     TkPlotData &newPlot(int kind);
+    // What the plots and cursors put on screen, as numbers: pixel edges of rectangles and
+    // cursors, the points of XY plots, colours and styles. Equal scenes paint alike.
+    void describeScene(const tkaxis::AxisMap &x, const tkaxis::AxisMap &y,
+                       std::vector<double> *out) const;
     void paintRectangle(QPainter &p, const TkPlotData &r, const tkaxis::AxisMap &x,
                         const tkaxis::AxisMap &y);
     void paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x,
@@ -57,5 +62,7 @@ class TkGraph : public TkPlotBase {
     std::vector<TkPlotData> spare_;
     Cursor cursors_[kCursorCount];
     int nextHandle_ = 1;
-    std::vector<QPointF> scratch_; // polyline of the XY plot being painted
+    std::vector<QPointF> scratch_;         // polyline of the XY plot being painted
+    std::vector<double> paintedScene_;     // describeScene at the last paint
+    mutable std::vector<double> sceneNow_; // describeScene when a frame is due
 };

@@ -1,5 +1,6 @@
 #include "plotwidget.h"
 
+#include "../core.h"
 #include "../toolkit.h"
 #include "tkcolor.h"
 
@@ -40,12 +41,8 @@ TkPlotBase::TkPlotBase(QWidget *parent) : QWidget(parent) {
     // The whole widget is painted every time; Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     frameTimer_.setSingleShot(true);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] {
-        // The frame starts now, not when the paint arrives: a plot call between this update()
-        // and its paint must not ask for a second paint of the same frame.
-        sinceLastFrame_.restart();
-        update();
-    });
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &TkPlotBase::frameDue);
     scales_[VAL_LEFT_YAXIS].max = 10.0;
     scales_[VAL_RIGHT_YAXIS].max = 10.0;
 }
@@ -79,6 +76,7 @@ int TkPlotBase::axisScaling(int axis, int *mode, double *min, double *max) const
 }
 
 int TkPlotBase::refresh() {
+    forceRepaint_ = true;
     scheduleRepaint();
     return 0;
 }
@@ -278,12 +276,22 @@ void TkPlotBase::lookChanged() {
     dataChanged();
 }
 
+void TkPlotBase::frameDue() {
+    const bool forced = forceRepaint_;
+    forceRepaint_ = false;
+    if (!forced && backgroundValid_) {
+        const Layout l = computeLayout();
+        if (l == backgroundLayout_ && !dataLooksChanged(xMap(l), yMap(l))) return;
+    }
+    update();
+}
+
 void TkPlotBase::scheduleRepaint() {
     // A hidden graph is painted anyway when it is shown.
     if (!isVisible() || frameTimer_.isActive()) return;
-    qint64 wait = 0;
-    if (sinceLastFrame_.isValid()) wait = std::max<qint64>(0, kFrameMs - sinceLastFrame_.elapsed());
-    frameTimer_.start(static_cast<int>(wait));
+    // On the toolkit's frame clock, with the windows and the other graphs: one wake-up a frame.
+    static_assert(kFrameMs == tk::kFrameMs);
+    frameTimer_.start(tk::msToNextFrame());
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -454,7 +462,6 @@ void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
 void TkPlotBase::paintEvent(QPaintEvent *) {
     if (width() <= 0 || height() <= 0) return;
     ++paintCount_;
-    sinceLastFrame_.restart();
     const Layout l = computeLayout();
     if (!backgroundValid_ || !(l == backgroundLayout_) ||
         background_.devicePixelRatio() != devicePixelRatioF())
@@ -464,16 +471,20 @@ void TkPlotBase::paintEvent(QPaintEvent *) {
     p.drawPixmap(0, 0, background_);
     p.save();
     p.setClipRect(l.plot);
-    const tkaxis::AxisMap x{l.xMin, l.xMax, double(l.plot.left()),
-                            double(l.plot.left() + l.plot.width())};
-    const tkaxis::AxisMap y{l.yMin, l.yMax, double(l.plot.top() + l.plot.height()),
-                            double(l.plot.top())};
-    paintData(p, x, y);
+    paintData(p, xMap(l), yMap(l));
     p.restore();
     // The frame goes on top so that data reaching the edge does not eat it.
     p.setPen(frame_);
     p.setBrush(Qt::NoBrush);
     p.drawRect(l.plot.adjusted(-1, -1, 0, 0));
+}
+
+tkaxis::AxisMap TkPlotBase::xMap(const Layout &l) {
+    return {l.xMin, l.xMax, double(l.plot.left()), double(l.plot.left() + l.plot.width())};
+}
+
+tkaxis::AxisMap TkPlotBase::yMap(const Layout &l) {
+    return {l.yMin, l.yMax, double(l.plot.top() + l.plot.height()), double(l.plot.top())};
 }
 
 void TkPlotBase::resizeEvent(QResizeEvent *event) {

@@ -9,7 +9,6 @@
 #include "axismath.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -39,8 +38,9 @@ class TkPlotBase : public QWidget {
     Q_PROPERTY(double yAxisMax READ yAxisMax WRITE setYAxisMax)
 
   public:
-    // Shortest time between two paints of one graph: one frame of a 60 Hz screen.
-    static constexpr int kFrameMs = 16;
+    // Shortest time between two paints of one graph: one display frame of the toolkit
+    // (tk::kFrameMs), 25 a second.
+    static constexpr int kFrameMs = 40;
     // Label precision that follows the tick step.
     static constexpr int kAutoPrecision = -1;
 
@@ -116,6 +116,12 @@ class TkPlotBase : public QWidget {
     virtual bool fixedXRange(double *min, double *max) const;
     // Draws the data; the painter is clipped to the plot area.
     virtual void paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis::AxisMap &y) = 0;
+    // Whether paintData would now draw something else than at the last paint. A graph whose
+    // plots were deleted and plotted again the same (a measurement cycle on a steady edge)
+    // need not be painted again; the default assumes every data change shows.
+    virtual bool dataLooksChanged(const tkaxis::AxisMap &, const tkaxis::AxisMap &) const {
+        return true;
+    }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -144,6 +150,10 @@ class TkPlotBase : public QWidget {
     void paintTitles(QPainter &p, const Layout &l) const;
     QString tickText(double v, int precision, const tkaxis::Ticks &t) const;
     void scheduleRepaint();
+    void frameDue();
+    // Pixel maps of the data's axes for a layout.
+    static tkaxis::AxisMap xMap(const Layout &l);
+    static tkaxis::AxisMap yMap(const Layout &l);
 
     Scale scales_[3]; // VAL_XAXIS, VAL_LEFT_YAXIS, VAL_RIGHT_YAXIS
     QString xName_, yName_;
@@ -164,7 +174,8 @@ class TkPlotBase : public QWidget {
     Layout backgroundLayout_;
     bool backgroundValid_ = false;
 
+    bool forceRepaint_ = false; // RefreshGraph asked for this frame's paint
+
     QTimer frameTimer_;
-    QElapsedTimer sinceLastFrame_; // since the last paint or repaint request
     int paintCount_ = 0;
 };

@@ -17,7 +17,6 @@ namespace {
 // Colours of traces the application has not coloured: distinct, and calm on white.
 constexpr int kDefaultColors[] = {0xC0392B, 0x1F5FAF, 0x2E8B3D, 0xE08A1E,
                                   0x7D4BA8, 0x8C564B, 0x1797A8, 0x5A5F66};
-constexpr double kTraceWidth = 1.4;
 constexpr double kClampMargin = 8.0;
 
 bool toInt(double v, int *out) {
@@ -226,9 +225,11 @@ void TkStripChart::paintData(QPainter &p, const tkaxis::AxisMap &x, const tkaxis
                 scratch_.emplace_back(nan, nan);
         }
         tkSnapFlatRuns(scratch_);
-        QPen pen(tkColor(colors_[t]), kTraceWidth);
-        pen.setJoinStyle(Qt::RoundJoin);
-        pen.setCapStyle(Qt::RoundCap);
+        // A one-pixel cosmetic pen takes the painter's line rasteriser, which draws the
+        // antialiased trace directly; a wider pen would be stroked into an outline with joins
+        // and filled, several times the cost for a trace that repaints every frame.
+        QPen pen(tkColor(colors_[t]), 1.0);
+        pen.setCosmetic(true);
         p.setPen(pen);
         tkDrawBrokenPolyline(p, scratch_);
     }

@@ -172,6 +172,28 @@ TEST_F(SerialPortTest, CountNotificationFiresOnceWhenTheCountIsReached) {
     }
 }
 
+// Once part of a frame is in, the line waits for the rest without waking for every byte (9600
+// baud: 15 ms for the missing 15). A flush in that time drops the part; the next whole frame
+// notifies once, and an event character in it is still reported.
+TEST_F(SerialPortTest, APartFrameFlushedWhileTheRestIsAwaitedStartsAfresh) {
+    CloseCom(kPort);
+    ASSERT_EQ(OpenComConfig(kPort, "", 9600, 0, 8, 1, 4096, 4096), 0);
+    CallbackLog log;
+    log.readPerCall = 36;
+    ASSERT_EQ(InstallComCallback(kPort, COM_EVENT_COUNT | COM_EVENT_CHAR, 36, 0x55,
+                                 CallbackLog::record, &log),
+              0);
+    ASSERT_TRUE(pty.send(Bytes(20, 0x10)));
+    ASSERT_TRUE(PumpUntil([] { return GetInQLen(kPort) == 20; }, 2.0));
+    EXPECT_EQ(FlushInQ(kPort), 0);
+    ASSERT_TRUE(pty.send("\x55" + Bytes(35, 0x20)));
+    ASSERT_TRUE(PumpUntil([&log] { return log.count(COM_EVENT_COUNT) == 1; }, 2.0));
+    Pump(0.1);
+    EXPECT_EQ(log.count(COM_EVENT_COUNT), 1);
+    EXPECT_GE(log.count(COM_EVENT_CHAR), 1);
+    EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
 TEST_F(SerialPortTest, BytesThatArrivedWhileSwitchedOffNotifyOnReinstallFromTheEventLoop) {
     CallbackLog log;
     InstallComCallback(kPort, 0, 36, 0x55, nullptr, nullptr);

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -51,6 +52,29 @@ TEST_F(ValueTest, SetCtrlValFiresNoCallback) {
     char buf[4];
     EXPECT_EQ(GetCtrlVal(panel, TESTPANEL_TEXTStatus, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "run");
+}
+
+// A cycle streams values into indicators faster than anybody reads them: the widget shows the
+// last value of a display frame, while the toolkit's calls see every value at once.
+TEST_F(ValueTest, IndicatorShowsTheLastValueOfAFrame) {
+    auto *spin = qobject_cast<QDoubleSpinBox *>(widget(TESTPANEL_NDISPResult));
+    ASSERT_NE(spin, nullptr);
+    for (double v : {1.0, 2.0, 3.5})
+        ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_NDISPResult, v), 0);
+    double v = 0;
+    ASSERT_EQ(GetCtrlVal(panel, TESTPANEL_NDISPResult, &v), 0);
+    EXPECT_DOUBLE_EQ(v, 3.5);
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_NDISPResult, 7.0), 0);
+    settle();
+    EXPECT_DOUBLE_EQ(spin->value(), 7.0);
+    // A bound set after a value limits it as if the value had been shown at once.
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_NDISPResult, 50.0), 0);
+    ASSERT_EQ(SetCtrlAttribute(panel, TESTPANEL_NDISPResult, ATTR_MAX_VALUE, 10.0), 0);
+    ASSERT_EQ(GetCtrlVal(panel, TESTPANEL_NDISPResult, &v), 0);
+    EXPECT_DOUBLE_EQ(v, 10.0);
+    settle();
+    EXPECT_DOUBLE_EQ(spin->value(), 10.0);
+    EXPECT_TRUE(g_events.empty());
 }
 
 TEST_F(ValueTest, ValuesOfTheWrongKindAreRefused) {

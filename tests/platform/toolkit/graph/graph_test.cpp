@@ -403,6 +403,35 @@ TEST(GraphPainting, WithoutAutomaticRefreshOnlyRefreshGraphPaints) {
     EXPECT_EQ(g->paintCount(), afterScaling + 1);
 }
 
+// A cycle on a steady edge deletes and plots the same bars on every answer; the graph paints
+// again only when the picture would change (the edge moves by a whole screen pixel or more),
+// or when RefreshGraph asks for it.
+TEST(GraphPainting, ReplottingTheSamePictureDoesNotRepaint) {
+    auto g = barGraph();
+    const auto redraw = [&g](double edge) {
+        g->deletePlot(-1, VAL_DELAYED_DRAW);
+        g->plotRectangle(1.0, 0.25, 1024.0, 1.0, VAL_RED, VAL_RED);
+        g->plotRectangle(edge, 0.25, edge + 200.0, 1.0, 0xA0A0A0, 0xA0A0A0);
+        g->setCursor(1, edge, 0.75);
+    };
+    redraw(300.0);
+    ASSERT_TRUE(showAndSettle(*g));
+    runEventsFor(3 * TkPlotBase::kFrameMs);
+    const int before = g->paintCount();
+    const double pixelsPerUnit = g->plotArea().width() / 1024.0;
+    for (double sameScreenPixel : {300.0, 300.0 + 0.001 / pixelsPerUnit}) {
+        redraw(sameScreenPixel);
+        runEventsFor(3 * TkPlotBase::kFrameMs);
+    }
+    EXPECT_EQ(g->paintCount(), before);
+    redraw(300.0 + 3.0 / pixelsPerUnit);
+    runEventsFor(3 * TkPlotBase::kFrameMs);
+    EXPECT_EQ(g->paintCount(), before + 1);
+    EXPECT_EQ(g->refresh(), 0);
+    runEventsFor(3 * TkPlotBase::kFrameMs);
+    EXPECT_EQ(g->paintCount(), before + 2);
+}
+
 TEST(GraphPainting, UnchangedSettingsDoNotRepaint) {
     auto g = barGraph();
     g->setYName("Meas.-Value / [mm]");
