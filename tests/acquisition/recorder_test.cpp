@@ -7,22 +7,10 @@
 
 #include <cstdio>
 #include <regex>
-#include <sys/resource.h>
 
 using namespace rectest;
 
 namespace {
-
-double CpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-}
-
-bool Dimmed(int panel, int control) {
-    return CtrlInt(panel, control, ATTR_DIMMED) == 1;
-}
 
 // The date and time the file's header carries, checked for their shape.
 void HeaderStamp(const std::string &file, std::string *date, std::string *time) {

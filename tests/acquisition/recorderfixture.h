@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace rectest {
@@ -177,5 +178,17 @@ struct HeaderFixture {
         return h;
     }
 };
+
+// CPU time of this process so far (user and system), for waits that must sleep.
+inline double CpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+inline bool Dimmed(int panel, int control) {
+    return CtrlInt(panel, control, ATTR_DIMMED) == 1;
+}
 
 } // namespace rectest
