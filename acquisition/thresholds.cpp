@@ -125,10 +125,24 @@ void sliderMoved(const ThresholdSide &s) {
     plotPreview(s);
 }
 
+// A sequence started inside the video cycle's wait ends the cycle and takes the line. What the
+// cycle asked for comes in first (a block whole, a measurement answer as its one frame), or it
+// would arrive on top of the sequence's own answer; then it is flushed, and the cycle's wait
+// ends without it when the sequence returns.
+void takeLineFromVideoCycle() {
+    if (!VideoCycleRunning()) return;
+    StopFlag = 1;
+    AwaitPolledAnswer();
+    AbandonMeasurementExchange();
+    acq::FlushBothQueues();
+    InstallReceiveNotification(ComPort);
+}
+
 // A fresh profile before the operator drags, so that the preview scales what the line sees
 // now. The read needs StopFlag 0 for its block waits and leaves it at 1: a running cycle ends.
 void sliderPressed(const ThresholdSide &s) {
     if (!dynamicChosen(s)) return;
+    takeLineFromVideoCycle();
     RemoveReceiveNotification(ComPort);
     StopFlag = 0;
     acq::FlushBothQueues();
@@ -185,17 +199,9 @@ void readCurveForParameters(SensorSide sensor) {
 }
 
 // While the video cycle reads its blocks the receive notification is off, and the save's
-// acknowledge would never be seen; the save ends the cycle first, as the slider does, and
-// takes the line back.
+// acknowledge would never be seen; the save ends the cycle first, as the slider does.
 int saveAutoThreshold(SensorSide sensor, std::uint16_t threshold, std::uint16_t modeWord) {
-    if (VideoCycleRunning()) {
-        StopFlag = 1;
-        // A block the cycle asked for may still be on its way; its raw bytes must be gone
-        // before the notification is back, or they would be taken for the acknowledge.
-        AwaitPolledAnswer();
-        acq::FlushBothQueues();
-        InstallReceiveNotification(ComPort);
-    }
+    takeLineFromVideoCycle();
     if (sensor == SENSOR_MASTER) return SaveVideoThresholdMaster(threshold, modeWord);
     return SaveVideoThresholdSlave(threshold, modeWord);
 }

@@ -186,6 +186,12 @@ int SendDummyFrame(int port);
 // in FramePayload and waits up to LinkTimeout for response 8 or 18. Returns that code, or 0 on
 // time-out ("Timeout RS232-Line!" on both status lines, StopFlag = 1).
 int StartMeasurementExchange(std::uint16_t command);
+// For a sequence that runs nested inside that wait and ends the cycle to use the line itself:
+// waits, processing events, until the answer already asked for is in or its time-out has
+// passed, so that it cannot arrive on top of the sequence's own answer; the receive
+// notification keeps only the first frame of what arrives together. The cycle's wait then ends
+// with 0 as soon as the sequence returns, without a time-out. Nothing happens outside that wait.
+void AbandonMeasurementExchange();
 
 // For a sequence that ran nested inside a measurement cycle's wait (StopFlag 0) and used the
 // link meanwhile: its flushes took the answer the cycle waited for, so the cycle is told to go

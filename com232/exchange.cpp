@@ -222,6 +222,37 @@ void HandLinkBackToCycle() {
     FrameReceived = 0;
 }
 
+namespace {
+
+// The measurement wait running now, for a sequence nested inside it.
+struct MeasurementWait {
+    bool running = false;
+    bool abandoned = false;
+    double start = 0.0;
+};
+MeasurementWait g_measurementWait;
+
+bool measurementAnswered() {
+    return ResponseCode == 8 || ResponseCode == 18;
+}
+
+int awaitMeasurementAnswer(double start) {
+    for (;;) {
+        ProcessSystemEventsUntil(start + LinkTimeout);
+        // Checked first: after an abandoning sequence ResponseCode belongs to that sequence.
+        if (g_measurementWait.abandoned) return 0;
+        if (measurementAnswered()) return ResponseCode;
+        if (Timer() - start > LinkTimeout) {
+            ShowStatus(STATUS_MAIN | STATUS_TSD, "Timeout RS232-Line!");
+            LinkTimedOut = 1;
+            StopFlag = 1;
+            return 0;
+        }
+    }
+}
+
+} // namespace
+
 int StartMeasurementExchange(std::uint16_t command) {
     flushBothQueues();
     CommandWord = command;
@@ -231,15 +262,17 @@ int StartMeasurementExchange(std::uint16_t command) {
     ResponseCode = 0;
     if (WriteRequestBuffer() == FrameBytes) ShowStatus(STATUS_MAIN | STATUS_TSD, "Line Ok!");
 
-    const double start = Timer();
-    for (;;) {
-        ProcessSystemEventsUntil(start + LinkTimeout);
-        if (ResponseCode == 8 || ResponseCode == 18) return ResponseCode;
-        if (Timer() - start > LinkTimeout) {
-            ShowStatus(STATUS_MAIN | STATUS_TSD, "Timeout RS232-Line!");
-            LinkTimedOut = 1;
-            StopFlag = 1;
-            return 0;
-        }
-    }
+    const MeasurementWait outer = g_measurementWait;
+    g_measurementWait = {true, false, Timer()};
+    const int answer = awaitMeasurementAnswer(g_measurementWait.start);
+    g_measurementWait = outer;
+    return answer;
+}
+
+void AbandonMeasurementExchange() {
+    MeasurementWait &wait = g_measurementWait;
+    if (!wait.running || wait.abandoned) return;
+    while (!measurementAnswered() && Timer() - wait.start <= LinkTimeout)
+        ProcessSystemEventsUntil(wait.start + LinkTimeout);
+    wait.abandoned = true;
 }

@@ -411,4 +411,63 @@ TEST_F(VideoCycleTest, SaveAutoThresholdStoresTheValueAndReadsTheNewCurve) {
     SetConfirmPopupHook(nullptr);
 }
 
+// The save and the slider's mouse-down end a running VIDEO cycle wherever its turn stands: an
+// answer the cycle asked for (held back here) comes in before they write their own request, so
+// it can neither spoil nor hide theirs, and the cycle ends without a time-out.
+TEST_F(VideoCycleTest, SaveAndSliderTakeTheLineFromTheVideoCycleWhereverItWaits) {
+    startWithSensor();
+    makeDynamic(SENSOR_MASTER, 75);
+    SetConfirmPopupHook([](const char *, const char *) { return 1; });
+    QSlider *slider = qobject_cast<QSlider *>(widget(Para1Panel, PARA1PANEL_SLIDEVideoTHD_A));
+    ASSERT_NE(slider, nullptr);
+    DisplayPanel(Para1Panel);
+    struct Moment {
+        const char *name;
+        std::uint16_t lateCommand;
+        std::vector<Sent> cycle; // the cycle's requests up to the one whose answer is late
+    };
+    const Moment moments[] = {
+        {"in a block read", 9, {{0, 0, 0}, {8, 0, 0}, {9, 0, 0}}},
+        {"in the measurement wait",
+         18,
+         {{0, 0, 0}, {8, 0, 0}, {9, 0, 0}, {9, 64, 0}, {9, 0, 1}, {9, 64, 1}, {18, 0, 0}}},
+    };
+    for (const Moment &m : moments)
+        for (bool save : {true, false}) {
+            SCOPED_TRACE(std::string(m.name) + (save ? ", save" : ", slider"));
+            sim->clearRequests();
+            g_status.clear();
+            sim->injectFault(Fault(hxsim::FaultKind::Late, 300), 1, m.lateCommand);
+            whenRequests(m.cycle.size(), [&] {
+                if (save) {
+                    click(Para1Panel, PARA1PANEL_CBTNSaveVideoThresholdA);
+                } else {
+                    QTest::mousePress(slider, Qt::LeftButton);
+                    QTest::mouseRelease(slider, Qt::LeftButton);
+                }
+            });
+            runCycle(MainPanel, PANEL_BTNVideo);
+
+            std::vector<Sent> expected = m.cycle;
+            const std::vector<Sent> own =
+                save ? std::vector<Sent>{{13, 75, 0}, {9, 0, 2}, {9, 64, 2}}
+                     : std::vector<Sent>{{9, 0, 0}, {9, 64, 0}};
+            expected.insert(expected.end(), own.begin(), own.end());
+            EXPECT_EQ(sent(), expected);
+            if (save) {
+                EXPECT_GT(shownAt(STATUS_MAIN, "Auto video-threshold saved in EEPROM!"), 0.0);
+                const auto curve = sim->videoBuffer(2);
+                EXPECT_TRUE(
+                    std::equal(curve.begin(), curve.end(), VideoBuffers[VIDEO_MASTER_CURVE]));
+            }
+            EXPECT_LT(shownAt(STATUS_MAIN, "Timeout RS232-Line!"), 0.0);
+            EXPECT_EQ(LinkTimedOut, 0);
+            EXPECT_EQ(StopFlag, 1);
+            EXPECT_EQ(VideoCycleRunning(), 0);
+            click(MainPanel, PANEL_BTNStop);
+            Pump(0.4); // the late answer, should it still come, is no business of the next case
+        }
+    SetConfirmPopupHook(nullptr);
+}
+
 } // namespace
