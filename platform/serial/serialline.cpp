@@ -303,6 +303,9 @@ int SerialLine::fillInQueue() {
                 charSeen_ = true;
             inQueue_.append(buf, static_cast<size_t>(r));
             taken += static_cast<int>(r);
+            // A short read took all the OS had: asking again would only hear EAGAIN. Bytes that
+            // come meanwhile keep the line readable, so the notifier reports them.
+            if (static_cast<size_t>(r) < want) break;
             continue;
         }
         if (r == 0) {
