@@ -24,27 +24,28 @@
 
 namespace {
 
-// Notifiers must not be deleted while one of them is emitting (a callback may close its own
-// port). Retired notifiers wait here until no notifier slot is on the stack.
+// Notifiers and timers must not be deleted while one of them is emitting (a callback may close
+// its own port). Retired ones wait here until no slot of a line is on the stack.
 int g_slotDepth = 0;
-std::vector<QSocketNotifier *> g_retired;
+std::vector<QObject *> g_retired;
 
-void reapRetiredNotifiers() {
+void reapRetired() {
     if (g_slotDepth != 0) return;
-    for (QSocketNotifier *n : g_retired)
-        delete n;
+    for (QObject *o : g_retired)
+        delete o;
     g_retired.clear();
 }
 
-void retireNotifier(QSocketNotifier *n) {
-    if (!n) return;
-    n->setEnabled(false);
-    QObject::disconnect(n, nullptr, nullptr, nullptr);
-    g_retired.push_back(n);
+void retire(QObject *o) {
+    if (!o) return;
+    if (auto *n = qobject_cast<QSocketNotifier *>(o)) n->setEnabled(false);
+    if (auto *t = qobject_cast<QTimer *>(o)) t->stop();
+    QObject::disconnect(o, nullptr, nullptr, nullptr);
+    g_retired.push_back(o);
     if (g_slotDepth == 0)
-        reapRetiredNotifiers();
+        reapRetired();
     else
-        QTimer::singleShot(0, [] { reapRetiredNotifiers(); });
+        QTimer::singleShot(0, [] { reapRetired(); });
 }
 
 struct SlotScope {
@@ -157,7 +158,7 @@ void requestLowLatency(int fd) {
 
 int SerialLine::open(int port, const std::string &device, const LineSettings &settings,
                      std::unique_ptr<SerialLine> *out) {
-    reapRetiredNotifiers();
+    reapRetired();
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return openErrorCode(errno);
     if (!isatty(fd)) {
@@ -199,8 +200,10 @@ SerialLine::~SerialLine() {
         pollfd p{fd_, POLLOUT, 0};
         (void)poll(&p, 1, 10);
     }
-    retireNotifier(readNotifier_);
-    retireNotifier(writeNotifier_);
+    retire(readNotifier_);
+    retire(writeNotifier_);
+    retire(restTimer_);
+    retire(dispatchTimer_);
     // A line that hung up may still hold output the kernel would wait for on close.
     if (hungUp_) tcflush(fd_, TCIOFLUSH);
     (void)ioctl(fd_, TIOCNXCL);
@@ -214,6 +217,17 @@ void SerialLine::createNotifiers() {
     writeNotifier_->setEnabled(false);
     QObject::connect(readNotifier_, &QSocketNotifier::activated, [this] { onReadable(); });
     QObject::connect(writeNotifier_, &QSocketNotifier::activated, [this] { onWritable(); });
+    // Both timers are kept for the line's life: a one-shot timer made per use is deleted
+    // through a posted event, and every posted event wakes the event loop once more.
+    restTimer_ = new QTimer;
+    restTimer_->setSingleShot(true);
+    restTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(restTimer_, &QTimer::timeout, [this] { onRestOver(); });
+    // A zero timer, unlike a posted call, needs no wake-up of the event loop to be queued.
+    dispatchTimer_ = new QTimer;
+    dispatchTimer_->setSingleShot(true);
+    dispatchTimer_->setInterval(0);
+    QObject::connect(dispatchTimer_, &QTimer::timeout, [this] { onDispatchDue(); });
     updateNotifiers();
 }
 
@@ -254,16 +268,18 @@ void SerialLine::restUntilCountIsDue() {
     if (ms < 2) return;                                // not worth a timer
     resting_ = true;
     updateNotifiers();
+    restTimer_->start(ms);
+}
+
+void SerialLine::onRestOver() {
+    if (!resting_) return;
+    SlotScope scope;
     std::shared_ptr<bool> alive = alive_;
-    QTimer::singleShot(ms, Qt::PreciseTimer, readNotifier_, [this, alive] {
-        if (!*alive || !resting_) return;
-        SlotScope scope;
-        resting_ = false;
-        fillInQueue();
-        if (!dispatch() || !*alive) return;
-        updateNotifiers();
-        restUntilCountIsDue();
-    });
+    resting_ = false;
+    fillInQueue();
+    if (!dispatch() || !*alive) return;
+    updateNotifiers();
+    restUntilCountIsDue();
 }
 
 void SerialLine::onWritable() {
@@ -287,6 +303,9 @@ int SerialLine::fillInQueue() {
                 charSeen_ = true;
             inQueue_.append(buf, static_cast<size_t>(r));
             taken += static_cast<int>(r);
+            // A short read took all the OS had: asking again would only hear EAGAIN. Bytes that
+            // come meanwhile keep the line readable, so the notifier reports them.
+            if (static_cast<size_t>(r) < want) break;
             continue;
         }
         if (r == 0) {
@@ -411,6 +430,7 @@ int SerialLine::read(char *buffer, int count) {
 int SerialLine::flushIn() {
     inQueue_.clear();
     resting_ = false; // what it waited for is gone; the next bytes start a new frame
+    if (restTimer_) restTimer_->stop();
     if (!hungUp_) {
         tcflush(fd_, TCIFLUSH);
         // Bytes on their way through the kernel's buffers may survive tcflush; read them away.
@@ -472,6 +492,7 @@ void SerialLine::installCallback(int mask, int count, int eventChar, ComCallback
     txEmptyPending_ = false;
     armed_ = true;
     resting_ = false;
+    if (restTimer_) restTimer_->stop();
     // Bytes that arrived while the notification was off must not be forgotten.
     if (on && (mask_ & COM_EVENT_COUNT) && count > 0 && inQueueLength() >= count)
         scheduleDispatch();
@@ -492,16 +513,16 @@ void SerialLine::markHungUp(const char *why) {
 
 // Runs dispatch() from the event loop, never from inside the caller's own statement.
 void SerialLine::scheduleDispatch() {
-    if (dispatchPosted_ || !readNotifier_) return;
+    if (dispatchPosted_ || !dispatchTimer_) return;
     dispatchPosted_ = true;
-    std::shared_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, readNotifier_, [this, alive] {
-        if (!*alive) return;
-        SlotScope scope;
-        dispatchPosted_ = false;
-        fillInQueue();
-        if (dispatch()) updateNotifiers();
-    });
+    dispatchTimer_->start();
+}
+
+void SerialLine::onDispatchDue() {
+    SlotScope scope;
+    dispatchPosted_ = false;
+    fillInQueue();
+    if (dispatch()) updateNotifiers();
 }
 
 // Calls the callback for the events that are due. Returns false when the callback closed

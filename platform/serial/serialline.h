@@ -11,6 +11,7 @@
 #include <string>
 
 class QSocketNotifier;
+class QTimer;
 
 struct LineSettings {
     long baudRate = 9600;
@@ -61,6 +62,8 @@ class SerialLine {
     bool dispatch();
     void rearmIfBelowCount();
     void restUntilCountIsDue();
+    void onRestOver();
+    void onDispatchDue();
     int osInputBytes() const;
 
     int port_;
@@ -92,4 +95,6 @@ class SerialLine {
     std::shared_ptr<bool> alive_;
     QSocketNotifier *readNotifier_ = nullptr;
     QSocketNotifier *writeNotifier_ = nullptr;
+    QTimer *restTimer_ = nullptr;
+    QTimer *dispatchTimer_ = nullptr;
 };

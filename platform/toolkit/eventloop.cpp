@@ -41,17 +41,20 @@ QTimer *wakeTimer(int depth) {
     return g_wakeTimers[static_cast<std::size_t>(depth)];
 }
 
-// Runs what is pending; if nothing was, blocks for at most `waitMs` (0: not at all).
+// Runs what is pending; if nothing was, blocks for at most `waitMs` (0: not at all). A waiting
+// pass is one pass of the dispatcher, which handles what is ready without blocking and sleeps
+// only when nothing is: a separate look first would cost one more poll per call.
 int pump(int waitMs) {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!qApp || !dispatcher) return TK_ERR_NOT_INITIALISED;
     QTimer *wake = wakeTimer(g_pumpDepth);
     ++g_pumpDepth;
-    bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
-    if (!handled && waitMs > 0) {
+    if (waitMs > 0) {
         wake->start(waitMs);
         dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wake->stop();
+    } else {
+        dispatcher->processEvents(QEventLoop::AllEvents);
     }
     --g_pumpDepth;
     return 0;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kFrameMs = tk::kFrameMs;
@@ -31,7 +33,13 @@ QElapsedTimer &frameClock() {
 
 class PaintThrottle : public QObject {
   public:
-    explicit PaintThrottle(QObject *parent) : QObject(parent) {}
+    explicit PaintThrottle(QObject *parent) : QObject(parent) {
+        // One timer for all held windows, kept for the program's life: a one-shot timer made
+        // per held repaint is deleted through a posted event, one more wake-up per frame.
+        tick_.setSingleShot(true);
+        tick_.setTimerType(Qt::PreciseTimer);
+        connect(&tick_, &QTimer::timeout, this, [this] { releaseDue(); });
+    }
 
     bool eventFilter(QObject *object, QEvent *event) override {
         if (event->type() != QEvent::UpdateRequest) return false;
@@ -46,27 +54,53 @@ class PaintThrottle : public QObject {
         }
         qint64 wait = tk::msToNextFrame();
         if (now + wait - *known < kFrameMs - kFrameSlackMs) wait += kFrameMs;
-        holdUntilFrameEnds(window, wait);
+        holdUntilFrameEnds(window, now + wait);
         return true;
     }
 
   private:
-    void holdUntilFrameEnds(QWidget *window, qint64 wait) {
+    struct Held {
+        QPointer<QWidget> guard;
+        qint64 due = 0; // on the frame clock
+    };
+
+    void holdUntilFrameEnds(QWidget *window, qint64 due) {
         if (held_.contains(window)) return;
-        held_.insert(window, true);
-        QPointer<QWidget> guard(window);
-        QTimer::singleShot(static_cast<int>(wait), Qt::PreciseTimer, this, [this, guard, window] {
-            held_.remove(window);
+        held_.insert(window, Held{window, due});
+        armTick();
+    }
+
+    void armTick() {
+        if (held_.isEmpty()) return;
+        qint64 earliest = held_.cbegin()->due;
+        for (const Held &h : held_)
+            earliest = std::min(earliest, h.due);
+        const qint64 wait = std::max<qint64>(0, earliest - frameClock().elapsed());
+        if (!tick_.isActive() || tick_.remainingTime() > wait) tick_.start(static_cast<int>(wait));
+    }
+
+    void releaseDue() {
+        const qint64 now = frameClock().elapsed();
+        for (auto it = held_.begin(); it != held_.end();) {
+            if (it->due > now) {
+                ++it;
+                continue;
+            }
+            QWidget *window = it.key();
+            QPointer<QWidget> guard = it->guard;
+            it = held_.erase(it);
             if (guard) // Qt posts no new request while one is outstanding, so repost ours
                 QCoreApplication::postEvent(guard, new QEvent(QEvent::UpdateRequest),
                                             Qt::LowEventPriority);
             else
                 lastPaint_.remove(window);
-        });
+        }
+        armTick();
     }
 
     QHash<QWidget *, qint64> lastPaint_;
-    QHash<QWidget *, bool> held_;
+    QHash<QWidget *, Held> held_;
+    QTimer tick_;
 };
 
 } // namespace
