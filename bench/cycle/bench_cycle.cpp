@@ -95,7 +95,8 @@ struct CycleFigures {
     double seconds = 0.0;
     double cpuSeconds = 0.0;
     long sleeps = 0;
-    long frames = 0; // window repaints meanwhile
+    long frames = 0;      // window repaints meanwhile
+    long long pixels = 0; // pixels the widgets painted meanwhile
     double rate() const { return seconds > 0 ? exchanges / seconds : 0.0; }
     double load() const { return seconds > 0 ? cpuSeconds / seconds : 0.0; }
 };
@@ -109,6 +110,7 @@ struct Window {
     double firstCpu = 0.0, lastCpu = 0.0;
     long firstSleeps = 0, lastSleeps = 0;
     long firstFrames = 0, lastFrames = 0;
+    long long firstPixels = 0, lastPixels = 0;
     bool soak = false, minutePrinted = false;
 } g_window;
 
@@ -130,6 +132,7 @@ void CountingStatusLine(int line, const char *text) {
         g_window.firstCpu = bench::CpuSeconds();
         g_window.firstSleeps = Sleeps();
         g_window.firstFrames = GetWindowFramesPainted();
+        g_window.firstPixels = GetWidgetPixelsPainted();
     }
     ++g_window.requests;
     g_window.lastTime = now;
@@ -142,6 +145,7 @@ void CountingStatusLine(int line, const char *text) {
         g_window.lastCpu = bench::CpuSeconds();
         g_window.lastSleeps = Sleeps();
         g_window.lastFrames = GetWindowFramesPainted();
+        g_window.lastPixels = GetWidgetPixelsPainted();
         StopFlag = 1; // the cycle ends at its next turn
     }
 }
@@ -168,6 +172,7 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
         g_window.lastCpu = bench::CpuSeconds();
         g_window.lastSleeps = Sleeps();
         g_window.lastFrames = GetWindowFramesPainted();
+        g_window.lastPixels = GetWidgetPixelsPainted();
         std::string status;
         GetCtrlVal(settings.touch ? TsdPanel : MainPanel,
                    settings.touch ? TSDPANEL_TSDTEXTStatus : PANEL_TEXTStatus, &status);
@@ -182,6 +187,7 @@ CycleFigures RunCycle(const std::string &path, int baudIndex, const Settings &se
     f.cpuSeconds = g_window.lastCpu - g_window.firstCpu;
     f.sleeps = g_window.lastSleeps - g_window.firstSleeps;
     f.frames = g_window.lastFrames - g_window.firstFrames;
+    f.pixels = g_window.lastPixels - g_window.firstPixels;
     return f;
 }
 
@@ -355,7 +361,7 @@ void FillScreenIfNotMaximised() {
 }
 
 // One case in this process: prints "@ exchanges seconds cpu sleeps frames reference
-// min-share width height" for the parent to tabulate.
+// min-share width height pixels" for the parent to tabulate.
 int RunChildCase(const Settings &settings) {
     const bool paced = settings.only == "115200" || settings.only == "19200";
     const bool slow = settings.only == "19200";
@@ -396,8 +402,8 @@ int RunChildCase(const Settings &settings) {
         ProcessSystemEventsUntil(Timer() + 0.5);
         std::system(("import -window root '" + settings.shot + "' 2>/dev/null").c_str());
     }
-    std::printf("@ %d %.6f %.6f %ld %ld %.3f %.4f %d %d\n", f.exchanges, f.seconds, f.cpuSeconds,
-                f.sleeps, f.frames, reference, minimalShare, width, height);
+    std::printf("@ %d %.6f %.6f %ld %ld %.3f %.4f %d %d %lld\n", f.exchanges, f.seconds,
+                f.cpuSeconds, f.sleeps, f.frames, reference, minimalShare, width, height, f.pixels);
     std::fflush(stdout);
     ShutdownScope();
     if (deadMaster >= 0) close(deadMaster);
@@ -426,6 +432,7 @@ struct ChildResult {
     int width = 0, height = 0;
     double usPerAnswer() const { return f.exchanges ? f.cpuSeconds * 1e6 / f.exchanges : 0.0; }
     double usPerFrame() const { return f.frames ? f.cpuSeconds * 1e6 / f.frames : 0.0; }
+    double kpxPerFrame() const { return f.frames ? f.pixels / 1000.0 / f.frames : 0.0; }
 };
 
 ChildResult RunChild(const Case &c, const char *platform, const Settings &settings) {
@@ -446,9 +453,9 @@ ChildResult RunChild(const Case &c, const char *platform, const Settings &settin
     char line[512];
     while (std::fgets(line, sizeof line, out)) {
         if (line[0] != '@') continue;
-        r.ok = std::sscanf(line + 1, "%d %lf %lf %ld %ld %lf %lf %d %d", &r.f.exchanges,
+        r.ok = std::sscanf(line + 1, "%d %lf %lf %ld %ld %lf %lf %d %d %lld", &r.f.exchanges,
                            &r.f.seconds, &r.f.cpuSeconds, &r.f.sleeps, &r.f.frames, &r.reference,
-                           &r.minimalShare, &r.width, &r.height) == 9;
+                           &r.minimalShare, &r.width, &r.height, &r.f.pixels) == 10;
     }
     pclose(out);
     return r;
@@ -468,11 +475,11 @@ int RunDisplayCases(const Settings &settings) {
     std::printf("bench_cycle --display: X server %s%s%s, %.1f s per row, load average %.2f\n\n",
                 display.name().c_str(), display.ownServer() ? " (Xvfb started here)" : "",
                 display.windowManager() ? " with openbox" : "", settings.seconds, LoadAverage());
-    std::printf("%-13s %-6s %9s  %6s %6s | %-17s | %-34s | %5s\n", "", "", "", "", "", "offscreen",
+    std::printf("%-13s %-6s %9s  %6s %6s | %-17s | %-44s | %5s\n", "", "", "", "", "", "offscreen",
                 "X server", "");
-    std::printf("%-13s %-6s %9s  %6s %6s | %7s %9s | %7s %9s %7s %9s | %5s\n", "case", "row",
+    std::printf("%-13s %-6s %9s  %6s %6s | %7s %9s | %7s %9s %7s %9s %9s | %5s\n", "case", "row",
                 "window", "ratio", "min", "cpu", "us/answer", "cpu", "us/answer", "frames/s",
-                "us/frame", "goal");
+                "us/frame", "kpx/frame", "goal");
     bool allMet = true;
     for (const Case &c : kCases) {
         const ChildResult off = RunChild(c, "offscreen", settings);
@@ -494,21 +501,23 @@ int RunDisplayCases(const Settings &settings) {
             std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
             std::snprintf(minText, sizeof minText, "%.3f", x.minimalShare);
         }
-        std::printf("%-13s %-6s %9s  %6s %6s | %6.2f%% %9.0f | %6.2f%% %9.0f %7.1f %9.0f | "
+        std::printf("%-13s %-6s %9s  %6s %6s | %6.2f%% %9.0f | %6.2f%% %9.0f %7.1f %9.0f %9.1f | "
                     "%s%g%%\n",
                     c.name, c.row, window, ratioText, minText, 100.0 * off.f.load(),
                     off.usPerAnswer(), cpu, x.usPerAnswer(),
                     x.f.seconds > 0 ? x.f.frames / x.f.seconds : 0.0, x.usPerFrame(),
-                    met ? "<=" : "MISSED ", c.cpuGoal);
+                    x.kpxPerFrame(), met ? "<=" : "MISSED ", c.cpuGoal);
         std::fflush(stdout);
     }
-    std::printf("\nload average at the end %.2f. cpu: the program's CPU time over the row's wall "
-                "time (share of\none core). ratio: answers/s over the line limit (goal >= 0.97); "
-                "min: the minimal\nwrite-36/read-36 loop's own ratio on that line just before. "
-                "us/answer and us/frame:\nCPU time per answer and per window frame painted. "
-                "idle: connected, no cycle; dead: RUN\non a line that never answers (2 s "
-                "time-out), then idle.\n",
-                LoadAverage());
+    std::printf(
+        "\nload average at the end %.2f. cpu: the program's CPU time over the row's wall "
+        "time (share of\none core). ratio: answers/s over the line limit (goal >= 0.97); "
+        "min: the minimal\nwrite-36/read-36 loop's own ratio on that line just before. "
+        "us/answer and us/frame:\nCPU time per answer and per window frame painted; kpx/frame: "
+        "thousands of pixels the\nwidgets painted per frame. "
+        "idle: connected, no cycle; dead: RUN\non a line that never answers (2 s "
+        "time-out), then idle.\n",
+        LoadAverage());
     return allMet ? 0 : 3;
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -124,10 +125,16 @@ void prepareControl(Panel &panel, Control &c) {
     case Kind::Ring:
         setRingValues(static_cast<QComboBox *>(w));
         break;
-    case Kind::Numeric:
+    case Kind::Numeric: {
+        auto *spin = static_cast<QAbstractSpinBox *>(w);
         // valueChanged then means "the operator finished a value" (Enter, focus out, step).
-        static_cast<QAbstractSpinBox *>(w)->setKeyboardTracking(false);
+        spin->setKeyboardTracking(false);
+        // The value's field lies flat on the box's Base colour. Filling it itself, the field
+        // repaints alone when the value changes (a cycle does so on every answer) instead of
+        // the box and the group it sits in painting their part below it first.
+        if (auto *edit = spin->findChild<QLineEdit *>()) edit->setAutoFillBackground(true);
         break;
+    }
     case Kind::Timer:
         w->hide();
         break;

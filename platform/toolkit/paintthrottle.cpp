@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,15 @@ constexpr qint64 kFrameMs = tk::kFrameMs;
 // waits for are met a little late by the event loop, never early.
 constexpr qint64 kFrameSlackMs = 10;
 long g_framesPainted = 0;
+long long g_pixelsPainted = 0;
+
+// What one paint event covers, for the benchmarks' cost figures.
+long long areaOf(const QRegion &region) {
+    long long area = 0;
+    for (const QRect &r : region)
+        area += static_cast<long long>(r.width()) * r.height();
+    return area;
+}
 
 QElapsedTimer &frameClock() {
     static QElapsedTimer clock;
@@ -42,6 +52,8 @@ class PaintThrottle : public QObject {
     }
 
     bool eventFilter(QObject *object, QEvent *event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType())
+            g_pixelsPainted += areaOf(static_cast<QPaintEvent *>(event)->region());
         if (event->type() != QEvent::UpdateRequest) return false;
         auto *window = qobject_cast<QWidget *>(object);
         if (!window || !window->isWindow()) return false;
@@ -122,4 +134,8 @@ void installPaintThrottle(QApplication *app) {
 
 long GetWindowFramesPainted() {
     return g_framesPainted;
+}
+
+long long GetWidgetPixelsPainted() {
+    return g_pixelsPainted;
 }

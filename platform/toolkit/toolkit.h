@@ -211,6 +211,9 @@ int CloseWindowsOnTermination();
 // Window repaints so far (every shown window counts each of its frames once); benchmarks put
 // the CPU time per frame drawn beside the time per answer with it.
 long GetWindowFramesPainted();
+// Pixels the widgets have painted so far, each widget's share of every frame counted (a widget
+// painted below another counts as well): what a frame costs, independent of the machine.
+long long GetWidgetPixelsPainted();
 
 // ---- panels ------------------------------------------------------------------------------
 // A panel with parent 0 is a window; a child panel lives inside its parent panel. Both stay
