@@ -281,7 +281,13 @@ void TkPlotBase::frameDue() {
     forceRepaint_ = false;
     if (!forced && backgroundValid_) {
         const Layout l = computeLayout();
-        if (l == backgroundLayout_ && !dataLooksChanged(xMap(l), yMap(l))) return;
+        if (l == backgroundLayout_) {
+            if (!dataLooksChanged(xMap(l), yMap(l))) return;
+            // Only the data moved, and it is drawn clipped to the plot area: axes, titles and
+            // the frame's outer edges stay as they are on the screen.
+            update(l.plot);
+            return;
+        }
     }
     update();
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 
 #include <cmath>
 #include <vector>
@@ -258,4 +259,30 @@ TEST(StripChartPainting, HistoryUpdatesPaintAtMostOncePerFrame) {
     EXPECT_EQ(chart.paintCount(), before);
     runEventsFor(10 * TkPlotBase::kFrameMs);
     EXPECT_EQ(chart.paintCount(), before + 1);
+}
+
+// A frame in which only the data moved repaints the plot area alone; what is on the screen
+// afterwards must be what a whole repaint would show, also when autoscaling moves the axes and
+// with values far off the axis.
+TEST(StripChartPainting, ScreenMatchesAWholeRepaintAfterEveryFrame) {
+    TkStripChart chart;
+    chart.resize(360, 180);
+    chart.setNumTraces(2);
+    chart.setPointsPerScreen(40);
+    ASSERT_TRUE(showAndSettle(chart));
+    for (bool autoscale : {false, true}) {
+        SCOPED_TRACE(autoscale);
+        if (autoscale)
+            chart.setAxisScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0.0, 0.0);
+        else
+            chart.setAxisScaling(VAL_LEFT_YAXIS, VAL_MANUAL, -10.0, 10.0);
+        for (int i = 0; i < 30; ++i) {
+            const double wave = 8.0 * std::sin(i * 0.7);
+            const double pair[2] = {i % 9 == 4 ? 1e9 : wave, autoscale ? i * 3.0 : -wave};
+            chart.append(pair, 2, 0, 0);
+            runEventsFor(2 * TkPlotBase::kFrameMs);
+            const QImage shown = chart.screen()->grabWindow(chart.winId()).toImage();
+            ASSERT_EQ(shown.convertToFormat(QImage::Format_RGB32), render(chart)) << "frame " << i;
+        }
+    }
 }
