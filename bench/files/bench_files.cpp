@@ -32,7 +32,12 @@ long PeakKb() {
 std::string DistinctKeys(long bytes) {
     std::string text = "[Ports]\r\n";
     for (long i = 0;; ++i) {
-        const std::string line = "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+        // Appended piece by piece: "K" + std::string trips g++ 12's -Wrestrict at -O3.
+        std::string line = "K";
+        line += std::to_string(i);
+        line += '=';
+        line += std::to_string(i);
+        line += "\r\n";
         if (static_cast<long>(text.size() + line.size()) > bytes) return text;
         text += line;
     }
