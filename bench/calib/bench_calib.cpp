@@ -16,6 +16,7 @@
 #include "connect.h"
 #include "panels.h"
 #include "popup.h"
+#include "program.h"
 #include "rawline.h"
 #include "serialport.h"
 #include "startup.h"
@@ -120,9 +121,7 @@ Settings ParseArguments(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    bench::UseScratchHome("calib");
+    bench::PrepareProcess("calib");
 
     hxsim::Options options = hxsim::optionsForFamily(1);
     options.baudIndex = BaudIndexOf(settings.baud);
@@ -134,10 +133,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     SetComPortDevice(kPort, sim.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_calib";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+    if (bench::StartProgram("bench_calib") != 0) {
         std::fprintf(stderr, "bench_calib: start-up failed\n");
         return 1;
     }

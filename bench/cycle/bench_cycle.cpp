@@ -27,6 +27,7 @@
 #include "connect.h"
 #include "gui.h"
 #include "panels.h"
+#include "program.h"
 #include "rawline.h"
 #include "sensorsim.h"
 #include "serialport.h"
@@ -373,10 +374,7 @@ int RunChildCase(const Settings &settings) {
     WriteStartSettings(settings.maximised, settings.touch,
                        slow ? kBaudIndex19200 : kBaudIndex115200);
     SetComPortDevice(kPort, sim.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_cycle";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) return 1;
+    if (bench::StartProgram("bench_cycle") != 0) return 1;
     if (settings.maximised) FillScreenIfNotMaximised();
     // The shown windows' first frames, and the late exposures a window manager sends.
     ProcessSystemEventsUntil(Timer() + 2.0);
@@ -533,10 +531,7 @@ int RunSoak(const Settings &settings) {
     bench::ChildSim sim;
     if (!sim.start(SimOptions(true, kBaudIndex115200))) return 1;
     SetComPortDevice(kPort, sim.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_cycle";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) return 1;
+    if (bench::StartProgram("bench_cycle") != 0) return 1;
     ProcessSystemEventsUntil(Timer() + 1.0);
     std::printf("bench_cycle --soak: RUN at 115200 for %.0f s on %s, RSS at start %ld KiB\n",
                 settings.soak, display.name().c_str(), ResidentKiB());
@@ -616,10 +611,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     SetComPortDevice(kPort, paced115200.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_cycle";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+    if (bench::StartProgram("bench_cycle") != 0) {
         std::fprintf(stderr, "bench_cycle: start-up failed\n");
         return 1;
     }

@@ -17,6 +17,7 @@
 #include "com232.h"
 #include "connect.h"
 #include "panels.h"
+#include "program.h"
 #include "rawline.h"
 #include "recorder.h"
 #include "sensorsim.h"
@@ -175,9 +176,7 @@ Settings ParseArguments(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string home = bench::UseScratchHome("recorder");
+    const std::string home = bench::PrepareProcess("recorder");
 
     bench::ChildSim paced;
     if (!paced.start(SimOptions())) {
@@ -185,10 +184,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     SetComPortDevice(kPort, paced.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_recorder";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+    if (bench::StartProgram("bench_recorder") != 0) {
         std::fprintf(stderr, "bench_recorder: start-up failed\n");
         return 1;
     }

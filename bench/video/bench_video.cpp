@@ -17,6 +17,7 @@
 #include "com232.h"
 #include "connect.h"
 #include "panels.h"
+#include "program.h"
 #include "rawline.h"
 #include "serialport.h"
 #include "startup.h"
@@ -193,9 +194,7 @@ Settings ParseArguments(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     const Settings settings = ParseArguments(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    bench::UseScratchHome("video");
+    bench::PrepareProcess("video");
 
     bench::ChildSim paced115200, paced19200;
     if (!paced115200.start(SimOptions(kBaudIndex115200)) ||
@@ -204,10 +203,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     SetComPortDevice(kPort, paced115200.path());
-    int toolkitArgc = 1;
-    char name[] = "bench_video";
-    char *toolkitArgv[] = {name, nullptr};
-    if (StartScope(&toolkitArgc, toolkitArgv) != 0) {
+    if (bench::StartProgram("bench_video") != 0) {
         std::fprintf(stderr, "bench_video: start-up failed\n");
         return 1;
     }

@@ -23,13 +23,6 @@ void HeaderStamp(const std::string &file, std::string *date, std::string *time) 
     *time = m[2];
 }
 
-std::string Rows(int count) {
-    std::string rows;
-    for (int i = 0; i < count; ++i)
-        rows += kHeldRow;
-    return rows;
-}
-
 // The sensor's calibration and the setpoint as the header shows them.
 void KnownSensor() {
     Sensor.Calib[SENSOR_MASTER].ScaleFactor = 3221225472u;

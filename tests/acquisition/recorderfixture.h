@@ -72,6 +72,13 @@ inline hxsim::Measurement HeldMeasurement() {
 }
 // Its line in the recorder file.
 inline const std::string kHeldRow = "-123456\t2000000000\t-7\t3\t32769\t65534\t32768\t4095\r\n";
+// `count` such lines, as a file holds them after `count` samples of the held answer.
+inline std::string Rows(int count) {
+    std::string rows;
+    for (int i = 0; i < count; ++i)
+        rows += kHeldRow;
+    return rows;
+}
 
 class RecorderTest : public CycleTest {
   protected:

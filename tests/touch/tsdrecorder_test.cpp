@@ -49,13 +49,6 @@ void ExpectIndicators(int colour) {
     EXPECT_EQ(CtrlInt(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecIndicator, ATTR_VISIBLE), 1);
 }
 
-std::string Rows(int count) {
-    std::string rows;
-    for (int i = 0; i < count; ++i)
-        rows += kHeldRow;
-    return rows;
-}
-
 // The sensor's calibration and setpoint as the header shows them.
 void KnownSensor() {
     Sensor.Calib[SENSOR_MASTER].ScaleFactor = 1024;
