@@ -271,6 +271,11 @@ void SerialLine::restUntilCountIsDue() {
     restTimer_->start(ms);
 }
 
+void SerialLine::stopResting() {
+    resting_ = false;
+    if (restTimer_) restTimer_->stop();
+}
+
 void SerialLine::onRestOver() {
     if (!resting_) return;
     SlotScope scope;
@@ -429,8 +434,7 @@ int SerialLine::read(char *buffer, int count) {
 
 int SerialLine::flushIn() {
     inQueue_.clear();
-    resting_ = false; // what it waited for is gone; the next bytes start a new frame
-    if (restTimer_) restTimer_->stop();
+    stopResting(); // what it waited for is gone; the next bytes start a new frame
     if (!hungUp_) {
         tcflush(fd_, TCIFLUSH);
         // Bytes on their way through the kernel's buffers may survive tcflush; read them away.
@@ -491,8 +495,7 @@ void SerialLine::installCallback(int mask, int count, int eventChar, ComCallback
     charSeen_ = false;
     txEmptyPending_ = false;
     armed_ = true;
-    resting_ = false;
-    if (restTimer_) restTimer_->stop();
+    stopResting();
     // Bytes that arrived while the notification was off must not be forgotten.
     if (on && (mask_ & COM_EVENT_COUNT) && count > 0 && inQueueLength() >= count)
         scheduleDispatch();
@@ -513,14 +516,12 @@ void SerialLine::markHungUp(const char *why) {
 
 // Runs dispatch() from the event loop, never from inside the caller's own statement.
 void SerialLine::scheduleDispatch() {
-    if (dispatchPosted_ || !dispatchTimer_) return;
-    dispatchPosted_ = true;
+    if (!dispatchTimer_ || dispatchTimer_->isActive()) return; // one pass serves all
     dispatchTimer_->start();
 }
 
 void SerialLine::onDispatchDue() {
     SlotScope scope;
-    dispatchPosted_ = false;
     fillInQueue();
     if (dispatch()) updateNotifiers();
 }

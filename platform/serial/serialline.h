@@ -63,6 +63,7 @@ class SerialLine {
     void rearmIfBelowCount();
     void restUntilCountIsDue();
     void onRestOver();
+    void stopResting();
     void onDispatchDue();
     int osInputBytes() const;
 
@@ -86,7 +87,6 @@ class SerialLine {
     bool charSeen_ = false;
     bool txEmptyPending_ = false;
     bool hangupPending_ = false;
-    bool dispatchPosted_ = false;
     // Part of a counted frame is in: the read notifier sleeps while the rest is on the wire.
     bool resting_ = false;
 
