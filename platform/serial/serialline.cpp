@@ -12,17 +12,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr double kMinRestSeconds = 0.001;
 
 // Notifiers and timers must not be deleted while one of them is emitting (a callback may close
 // its own port). Retired ones wait here until no slot of a line is on the stack.
@@ -202,8 +206,9 @@ SerialLine::~SerialLine() {
     }
     retire(readNotifier_);
     retire(writeNotifier_);
-    retire(restTimer_);
+    retire(restNotifier_);
     retire(dispatchTimer_);
+    if (restFd_ >= 0) ::close(restFd_);
     // A line that hung up may still hold output the kernel would wait for on close.
     if (hungUp_) tcflush(fd_, TCIOFLUSH);
     (void)ioctl(fd_, TIOCNXCL);
@@ -217,13 +222,15 @@ void SerialLine::createNotifiers() {
     writeNotifier_->setEnabled(false);
     QObject::connect(readNotifier_, &QSocketNotifier::activated, [this] { onReadable(); });
     QObject::connect(writeNotifier_, &QSocketNotifier::activated, [this] { onWritable(); });
-    // Both timers are kept for the line's life: a one-shot timer made per use is deleted
-    // through a posted event, and every posted event wakes the event loop once more.
-    restTimer_ = new QTimer;
-    restTimer_->setSingleShot(true);
-    restTimer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(restTimer_, &QTimer::timeout, [this] { onRestOver(); });
-    // A zero timer, unlike a posted call, needs no wake-up of the event loop to be queued.
+    // The rest timer stays watched for the line's life; disarmed, it never reports.
+    restFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (restFd_ >= 0) {
+        restNotifier_ = new QSocketNotifier(restFd_, QSocketNotifier::Read);
+        QObject::connect(restNotifier_, &QSocketNotifier::activated, [this] { onRestOver(); });
+    }
+    // Kept for the line's life: a one-shot timer made per use is deleted through a posted
+    // event, and every posted event wakes the event loop once more. A zero timer, unlike a posted
+    // call, needs no wake-up of the event loop to be queued.
     dispatchTimer_ = new QTimer;
     dispatchTimer_->setSingleShot(true);
     dispatchTimer_->setInterval(0);
@@ -249,42 +256,94 @@ void SerialLine::onReadable() {
     restUntilCountIsDue();
 }
 
-// A line delivers its bytes one at a time at its baud rate, and the program would wake for
-// every one of them: 36 times per answer at 19200 baud. When part of a counted frame is in,
-// the rest cannot all be there before the bytes still missing but one have crossed the wire,
-// so the read notifier sleeps that long; then whatever has arrived is read at once and the
-// notifier watches for the remainder. No counted frame is reported later than it would have
-// been; an event character among the resting bytes is reported with them.
-void SerialLine::restUntilCountIsDue() {
-    if (resting_ || !readNotifier_ || hungUp_ || !callback_ || !armed_) return;
-    if (!(mask_ & COM_EVENT_COUNT) || notifyCount_ <= 0) return;
-    const size_t have = inQueue_.size();
-    if (have == 0 || have >= static_cast<size_t>(notifyCount_)) return;
+bool SerialLine::countAwaited() const {
+    return readNotifier_ && restNotifier_ && !hungUp_ && callback_ && armed_ &&
+           (mask_ & COM_EVENT_COUNT) && notifyCount_ > 0 &&
+           inQueue_.size() < static_cast<size_t>(notifyCount_);
+}
+
+double SerialLine::byteSeconds() const {
     const int bitsPerByte =
         1 + settings_.dataBits + (settings_.parity != 0 ? 1 : 0) + settings_.stopBits;
-    const double seconds = static_cast<double>(static_cast<size_t>(notifyCount_) - have - 1) *
-                           bitsPerByte / std::max(1L, settings_.baudRate);
-    const int ms = static_cast<int>(seconds * 1000.0); // rounded down: never late
-    if (ms < 2) return;                                // not worth a timer
+    return static_cast<double>(bitsPerByte) / static_cast<double>(std::max(1L, settings_.baudRate));
+}
+
+void SerialLine::restFor(double seconds) {
+    const long ns = static_cast<long>(seconds * 1e9);
+    itimerspec spec{};
+    spec.it_value.tv_sec = ns / 1000000000L;
+    spec.it_value.tv_nsec = ns % 1000000000L;
+    if (timerfd_settime(restFd_, 0, &spec, nullptr) != 0) return;
     resting_ = true;
     updateNotifiers();
-    restTimer_->start(ms);
+}
+
+// A line delivers its bytes one at a time at its baud rate, and the program would wake for
+// every one of them: 36 times per answer at 19200 baud. When part of a counted frame is in,
+// the rest cannot all be there before the missing bytes have crossed the wire, so the read
+// notifier sleeps that long; then whatever has arrived is read at once and the notifier
+// watches for what may still be missing. A counted frame is reported at most one wake-up
+// later than it would have been; an event character among the resting bytes is reported
+// with them. A rest shorter than kMinRestSeconds is not worth it: drivers and adapters hand
+// over fast lines' bytes in bunches anyway, and the bunch still on its way would come late.
+void SerialLine::restUntilCountIsDue() {
+    if (resting_ || !countAwaited()) return;
+    const size_t have = inQueue_.size();
+    if (have == 0) return;
+    const double seconds =
+        static_cast<double>(static_cast<size_t>(notifyCount_) - have) * byteSeconds();
+    if (seconds >= kMinRestSeconds) restFor(seconds);
+}
+
+// On a line where answers follow requests, the answer to a request just written cannot be
+// complete before the request and then the answer have crossed the wire. The line rests for
+// that long, but only once it has shown that it keeps its baud rate: a pseudo-terminal without
+// a paced peer delivers at once.
+void SerialLine::restUntilAnswerIsDue(int requestBytes) {
+    if (!linePaced_ || resting_ || !countAwaited()) return;
+    fillInQueue();
+    if (!countAwaited()) {
+        scheduleDispatch();
+        return;
+    }
+    const size_t missing = static_cast<size_t>(notifyCount_) - inQueue_.size();
+    restFor(static_cast<double>(static_cast<size_t>(requestBytes) + missing) * byteSeconds());
+    restedFromWrite_ = resting_;
 }
 
 void SerialLine::stopResting() {
+    restedFromWrite_ = false;
+    if (!resting_) return;
     resting_ = false;
-    if (restTimer_) restTimer_->stop();
+    itimerspec off{};
+    (void)timerfd_settime(restFd_, 0, &off, nullptr);
 }
 
 void SerialLine::onRestOver() {
+    std::uint64_t expirations = 0;
+    (void)::read(restFd_, &expirations, sizeof expirations);
     if (!resting_) return;
     SlotScope scope;
     std::shared_ptr<bool> alive = alive_;
     resting_ = false;
+    const bool fromWrite = restedFromWrite_;
+    restedFromWrite_ = false;
     fillInQueue();
+    // A whole answer waiting at the end of a rest from its request says nothing about the
+    // line's pace: it may have come at once. The next answer is watched again.
+    const bool wholeAtOnce = fromWrite && !countAwaited();
     if (!dispatch() || !*alive) return;
+    if (wholeAtOnce) linePaced_ = false;
     updateNotifiers();
     restUntilCountIsDue();
+}
+
+// Called when a counted frame is reported: did it take its time on the wire?
+void SerialLine::noteFrameTiming() {
+    if (lastWriteBytes_ <= 0) return;
+    const double wire = (lastWriteBytes_ + notifyCount_ - 1) * byteSeconds();
+    linePaced_ = Timer() - lastWriteAt_ >= wire;
+    lastWriteBytes_ = 0;
 }
 
 void SerialLine::onWritable() {
@@ -375,8 +434,14 @@ int SerialLine::write(const char *buffer, int count) {
         txEmptyPending_ = true;
         scheduleDispatch();
     }
+    const int taken = sent + static_cast<int>(rest);
+    if (taken > 0) {
+        lastWriteAt_ = Timer();
+        lastWriteBytes_ = taken;
+        restUntilAnswerIsDue(taken);
+    }
     updateNotifiers();
-    return sent + static_cast<int>(rest);
+    return taken;
 }
 
 int SerialLine::osInputBytes() const {
@@ -538,6 +603,7 @@ bool SerialLine::dispatch() {
                 inQueue_.size() >= static_cast<size_t>(notifyCount_)) {
                 bits |= COM_EVENT_COUNT;
                 armed_ = false;
+                noteFrameTiming();
             }
             if ((mask_ & COM_EVENT_CHAR) && charSeen_) bits |= COM_EVENT_CHAR;
             if ((mask_ & COM_EVENT_TX_EMPTY) && txEmptyPending_) bits |= COM_EVENT_TX_EMPTY;

@@ -61,9 +61,14 @@ class SerialLine {
     void scheduleDispatch();
     bool dispatch();
     void rearmIfBelowCount();
+    bool countAwaited() const;
+    double byteSeconds() const;
+    void restFor(double seconds);
     void restUntilCountIsDue();
+    void restUntilAnswerIsDue(int requestBytes);
     void onRestOver();
     void stopResting();
+    void noteFrameTiming();
     void onDispatchDue();
     int osInputBytes() const;
 
@@ -87,14 +92,26 @@ class SerialLine {
     bool charSeen_ = false;
     bool txEmptyPending_ = false;
     bool hangupPending_ = false;
-    // Part of a counted frame is in: the read notifier sleeps while the rest is on the wire.
+    // Part of a counted frame is in, or a request is still on its way out: the read notifier
+    // sleeps while the frame is on the wire.
     bool resting_ = false;
+    // When the last write was handed over, and how long it was.
+    double lastWriteAt_ = 0.0;
+    int lastWriteBytes_ = 0;
+    // The current rest began at a write, so the answer's timing could not be watched.
+    bool restedFromWrite_ = false;
+    // The last answer watched took its full time on the wire: this is a real line (or one
+    // that keeps its baud rate), not a pseudo-terminal that delivers at once.
+    bool linePaced_ = false;
 
     bool hungUp_ = false;
     // Shared with the notifier slots, which must not touch a line closed by its own callback.
     std::shared_ptr<bool> alive_;
     QSocketNotifier *readNotifier_ = nullptr;
     QSocketNotifier *writeNotifier_ = nullptr;
-    QTimer *restTimer_ = nullptr;
+    // A timer file descriptor, not a QTimer: rests are a fraction of a millisecond at fast
+    // rates, and it needs no switching on and off in the event loop.
+    int restFd_ = -1;
+    QSocketNotifier *restNotifier_ = nullptr;
     QTimer *dispatchTimer_ = nullptr;
 };

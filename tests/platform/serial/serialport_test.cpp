@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +194,103 @@ TEST_F(SerialPortTest, APartFrameFlushedWhileTheRestIsAwaitedStartsAfresh) {
     EXPECT_EQ(log.count(COM_EVENT_COUNT), 1);
     EXPECT_GE(log.count(COM_EVENT_CHAR), 1);
     EXPECT_EQ(GetInQLen(kPort), 0);
+}
+
+// A far end that answers each 36-byte request with 36 bytes. Paced, both take their time on a
+// 9600-baud wire (1.04 ms a byte) and the answer comes byte by byte, as from a UART.
+class Responder {
+  public:
+    static constexpr std::chrono::microseconds kByte{1042};
+    Responder(PtyPair &pty, bool paced, int answers)
+        : thread_([&pty, paced, answers] {
+              for (int i = 0; i < answers; ++i) {
+                  std::string request;
+                  while (request.size() < 36) {
+                      const std::string got = pty.receive(2000);
+                      if (got.empty()) return;
+                      request += got;
+                  }
+                  const std::string answer = Bytes(36, static_cast<char>(i));
+                  if (!paced) {
+                      pty.send(answer);
+                      continue;
+                  }
+                  auto due = std::chrono::steady_clock::now() + 36 * kByte;
+                  for (char c : answer) {
+                      std::this_thread::sleep_until(due);
+                      pty.send(std::string(1, c));
+                      due += kByte;
+                  }
+              }
+          }) {}
+    ~Responder() { thread_.join(); }
+
+  private:
+    std::thread thread_;
+};
+
+// Runs `count` request/answer exchanges through the count notification; returns the answers.
+std::vector<std::string> Exchange(int count) {
+    struct State {
+        std::vector<std::string> answers;
+        QEventLoop *loop = nullptr;
+    } state;
+    auto onCount = [](int port, int, void *data) {
+        auto *st = static_cast<State *>(data);
+        char buf[36];
+        st->answers.emplace_back(buf, static_cast<size_t>(std::max(0, ComRd(port, buf, 36))));
+        st->loop->quit();
+    };
+    InstallComCallback(kPort, COM_EVENT_COUNT, 36, -1, onCount, &state);
+    const std::string request = Bytes(36, 0x40);
+    for (int i = 0; i < count; ++i) {
+        QEventLoop loop;
+        state.loop = &loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        if (ComWrt(kPort, request.data(), 36) != 36) break;
+        loop.exec();
+    }
+    InstallComCallback(kPort, 0, 36, -1, nullptr, nullptr);
+    return state.answers;
+}
+
+long Sleeps() {
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nvcsw;
+}
+
+// On a line that keeps its baud rate the program sleeps while request and answer cross the
+// wire, instead of waking for each of the answer's bytes, and every answer arrives whole.
+TEST_F(SerialPortTest, AnswersOnAPacedLineAreAwaitedWithoutAWakeUpPerByte) {
+    CloseCom(kPort);
+    ASSERT_EQ(OpenComConfig(kPort, "", 9600, 0, 8, 1, 4096, 4096), 0);
+    const int n = 8;
+    Responder peer(pty, true, n);
+    ASSERT_EQ(Exchange(2).size(), 2U); // the line learns its pace from the first
+    const long before = Sleeps();
+    const std::vector<std::string> answers = Exchange(n - 2);
+    const long sleeps = Sleeps() - before;
+    ASSERT_EQ(answers.size(), static_cast<size_t>(n - 2));
+    for (int i = 0; i < n - 2; ++i)
+        EXPECT_EQ(answers[static_cast<size_t>(i)], Bytes(36, static_cast<char>(i + 2)));
+    EXPECT_LE(sleeps, 8 * (n - 2)) << "a wake-up per byte would be 36 per answer";
+}
+
+// A peer that answers at once (a pseudo-terminal without a paced simulator) is not made to
+// wait for a wire that is not there.
+TEST_F(SerialPortTest, APeerThatAnswersAtOnceIsNotHeldToTheWireTime) {
+    CloseCom(kPort);
+    ASSERT_EQ(OpenComConfig(kPort, "", 9600, 0, 8, 1, 4096, 4096), 0);
+    const int n = 20;
+    Responder peer(pty, false, n);
+    const double start = Timer();
+    const std::vector<std::string> answers = Exchange(n);
+    const double took = Timer() - start;
+    ASSERT_EQ(answers.size(), static_cast<size_t>(n));
+    EXPECT_EQ(answers.back(), Bytes(36, static_cast<char>(n - 1)));
+    const double wirePerExchange = 72 * 1.042e-3;
+    EXPECT_LT(took, 5 * wirePerExchange) << "20 exchanges were held to the wire time";
 }
 
 TEST_F(SerialPortTest, BytesThatArrivedWhileSwitchedOffNotifyOnReinstallFromTheEventLoop) {
