@@ -27,6 +27,8 @@
 namespace {
 
 constexpr double kMinRestSeconds = 0.001;
+// A far end slower than this to answer is waited for by the read notifier.
+constexpr double kMaxTurnaroundSeconds = 0.05;
 
 // Notifiers and timers must not be deleted while one of them is emitting (a callback may close
 // its own port). Retired ones wait here until no slot of a line is on the stack.
@@ -296,18 +298,24 @@ void SerialLine::restUntilCountIsDue() {
 }
 
 // On a line where answers follow requests, the answer to a request just written cannot be
-// complete before the request and then the answer have crossed the wire. The line rests for
-// that long, but only once it has shown that it keeps its baud rate: a pseudo-terminal without
-// a paced peer delivers at once.
+// complete before the request and then the answer have crossed the wire, and the far end's
+// turnaround between them. The line rests for that long, but only once it has shown that it
+// keeps its baud rate: a pseudo-terminal without a paced peer delivers at once.
 void SerialLine::restUntilAnswerIsDue(int requestBytes) {
-    if (!linePaced_ || resting_ || !countAwaited()) return;
+    answerTimed_ = false;
+    if (resting_ || !countAwaited()) return;
+    if (!linePaced_) {
+        answerTimed_ = true;
+        return;
+    }
     fillInQueue();
     if (!countAwaited()) {
         scheduleDispatch();
         return;
     }
     const size_t missing = static_cast<size_t>(notifyCount_) - inQueue_.size();
-    restFor(static_cast<double>(static_cast<size_t>(requestBytes) + missing) * byteSeconds());
+    restFor(static_cast<double>(static_cast<size_t>(requestBytes) + missing) * byteSeconds() +
+            turnaround_);
     restedFromWrite_ = resting_;
 }
 
@@ -329,21 +337,38 @@ void SerialLine::onRestOver() {
     const bool fromWrite = restedFromWrite_;
     restedFromWrite_ = false;
     fillInQueue();
-    // A whole answer waiting at the end of a rest from its request says nothing about the
-    // line's pace: it may have come at once. The next answer is watched again.
-    const bool wholeAtOnce = fromWrite && !countAwaited();
+    const bool paceInDoubt = fromWrite && learnTurnaround(!countAwaited());
     if (!dispatch() || !*alive) return;
-    if (wholeAtOnce) linePaced_ = false;
+    if (paceInDoubt) linePaced_ = false;
     updateNotifiers();
     restUntilCountIsDue();
 }
 
-// Called when a counted frame is reported: did it take its time on the wire?
+// The far end's turnaround is learnt in steps of half a byte: a rest from a request that
+// found the answer whole may have been too long, one that found it incomplete was too short
+// (the notifier then waits for the rest, a second wake-up). One slow answer (a flash write)
+// moves the estimate by one step only. Returns true when an answer whole after no turnaround
+// at all leaves the line's pace in doubt: it may have come at once.
+bool SerialLine::learnTurnaround(bool whole) {
+    const double step = 0.5 * byteSeconds();
+    if (!whole) {
+        turnaround_ = std::min(kMaxTurnaroundSeconds, turnaround_ + step);
+        return false;
+    }
+    if (turnaround_ <= 0.0) return true;
+    turnaround_ = std::max(0.0, turnaround_ - step);
+    return false;
+}
+
+// Called when a counted frame is reported. An answer watched as it came shows whether the line
+// keeps its pace. (Its time gives no estimate of the turnaround: the first answers after an
+// opening or a pause come late.)
 void SerialLine::noteFrameTiming() {
-    if (lastWriteBytes_ <= 0) return;
-    const double wire = (lastWriteBytes_ + notifyCount_ - 1) * byteSeconds();
-    linePaced_ = Timer() - lastWriteAt_ >= wire;
-    lastWriteBytes_ = 0;
+    if (!answerTimed_ || lastWriteBytes_ <= 0) return;
+    answerTimed_ = false;
+    const double elapsed = Timer() - lastWriteAt_;
+    const double wire = (lastWriteBytes_ + notifyCount_) * byteSeconds();
+    linePaced_ = elapsed >= wire - byteSeconds();
 }
 
 void SerialLine::onWritable() {

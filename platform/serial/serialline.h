@@ -68,6 +68,7 @@ class SerialLine {
     void restUntilAnswerIsDue(int requestBytes);
     void onRestOver();
     void stopResting();
+    bool learnTurnaround(bool whole);
     void noteFrameTiming();
     void onDispatchDue();
     int osInputBytes() const;
@@ -100,6 +101,10 @@ class SerialLine {
     int lastWriteBytes_ = 0;
     // The current rest began at a write, so the answer's timing could not be watched.
     bool restedFromWrite_ = false;
+    // The answer to the last write is watched as it comes: its timing shows the line's pace.
+    bool answerTimed_ = false;
+    // What the far end takes between the end of a request and the start of its answer.
+    double turnaround_ = 0.0;
     // The last answer watched took its full time on the wire: this is a real line (or one
     // that keeps its baud rate), not a pseudo-terminal that delivers at once.
     bool linePaced_ = false;

@@ -197,12 +197,15 @@ TEST_F(SerialPortTest, APartFrameFlushedWhileTheRestIsAwaitedStartsAfresh) {
 }
 
 // A far end that answers each 36-byte request with 36 bytes. Paced, both take their time on a
-// 9600-baud wire (1.04 ms a byte) and the answer comes byte by byte, as from a UART.
+// 9600-baud wire (1.04 ms a byte), the far end thinks for `turnaround` in between (answer
+// `slowOne` much longer) and the answer comes byte by byte, as from a UART.
 class Responder {
   public:
     static constexpr std::chrono::microseconds kByte{1042};
-    Responder(PtyPair &pty, bool paced, int answers)
-        : thread_([&pty, paced, answers] {
+    Responder(PtyPair &pty, bool paced, int answers,
+              std::chrono::microseconds turnaround = std::chrono::microseconds(0),
+              int slowOne = -1)
+        : thread_([&pty, paced, answers, turnaround, slowOne] {
               for (int i = 0; i < answers; ++i) {
                   std::string request;
                   while (request.size() < 36) {
@@ -215,7 +218,8 @@ class Responder {
                       pty.send(answer);
                       continue;
                   }
-                  auto due = std::chrono::steady_clock::now() + 36 * kByte;
+                  auto due = std::chrono::steady_clock::now() + 36 * kByte + turnaround;
+                  if (i == slowOne) due += std::chrono::milliseconds(150);
                   for (char c : answer) {
                       std::this_thread::sleep_until(due);
                       pty.send(std::string(1, c));
@@ -261,12 +265,13 @@ long Sleeps() {
 }
 
 // On a line that keeps its baud rate the program sleeps while request and answer cross the
-// wire, instead of waking for each of the answer's bytes, and every answer arrives whole.
+// wire and the far end thinks, instead of waking for each of the answer's bytes, and every
+// answer arrives whole, also after one that took far longer than the others.
 TEST_F(SerialPortTest, AnswersOnAPacedLineAreAwaitedWithoutAWakeUpPerByte) {
     CloseCom(kPort);
     ASSERT_EQ(OpenComConfig(kPort, "", 9600, 0, 8, 1, 4096, 4096), 0);
-    const int n = 8;
-    Responder peer(pty, true, n);
+    const int n = 12;
+    Responder peer(pty, true, n, std::chrono::microseconds(3000), 6);
     ASSERT_EQ(Exchange(2).size(), 2U); // the line learns its pace from the first
     const long before = Sleeps();
     const std::vector<std::string> answers = Exchange(n - 2);
