@@ -70,6 +70,7 @@ struct Settings {
     double soak = 0.0;      // RUN at 115200 for this long on an X server, RSS printed
     std::string shot;       // a child takes a picture of the screen here after its row
     std::string shots;      // --display: pictures of the X server rows go to this folder
+    int repeat = 1;         // --display: runs per row; the run of median CPU is shown
     bool wants(const char *row) const { return only.empty() || only == row; }
 };
 
@@ -459,6 +460,31 @@ ChildResult RunChild(const Case &c, const char *platform, const Settings &settin
     return r;
 }
 
+// The CPU share of one core varies by a third between identical runs on a busy virtual
+// machine; with several runs the one of median CPU stands for the row, and the spread is shown.
+struct RowRuns {
+    ChildResult median;
+    double lowCpu = 0.0, highCpu = 0.0; // percent
+};
+
+RowRuns RunRow(const Case &c, const char *platform, const Settings &settings) {
+    std::vector<ChildResult> runs;
+    Settings once = settings; // pictures are taken in the first run only
+    for (int i = 0; i < settings.repeat; ++i) {
+        ChildResult r = RunChild(c, platform, once);
+        once.shots.clear();
+        if (r.ok) runs.push_back(r);
+    }
+    RowRuns row;
+    if (runs.empty()) return row;
+    std::sort(runs.begin(), runs.end(),
+              [](const ChildResult &a, const ChildResult &b) { return a.f.load() < b.f.load(); });
+    row.median = runs[runs.size() / 2];
+    row.lowCpu = 100.0 * runs.front().f.load();
+    row.highCpu = 100.0 * runs.back().f.load();
+    return row;
+}
+
 double LoadAverage() {
     double load[1] = {0.0};
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
@@ -480,8 +506,9 @@ int RunDisplayCases(const Settings &settings) {
                 "us/frame", "kpx/frame", "goal");
     bool allMet = true;
     for (const Case &c : kCases) {
-        const ChildResult off = RunChild(c, "offscreen", settings);
-        const ChildResult x = RunChild(c, "xcb", settings);
+        const ChildResult off = RunRow(c, "offscreen", settings).median;
+        const RowRuns xRuns = RunRow(c, "xcb", settings);
+        const ChildResult &x = xRuns.median;
         if (!off.ok || !x.ok) {
             std::printf("%-13s %-6s  (the %s child failed)\n", c.name, c.row,
                         off.ok ? "X server" : "offscreen");
@@ -505,6 +532,9 @@ int RunDisplayCases(const Settings &settings) {
                     off.usPerAnswer(), cpu, x.usPerAnswer(),
                     x.f.seconds > 0 ? x.f.frames / x.f.seconds : 0.0, x.usPerFrame(),
                     x.kpxPerFrame(), met ? "<=" : "MISSED ", c.cpuGoal);
+        if (settings.repeat > 1)
+            std::printf("%-13s %-6s %9s  %6s %6s | %17s | %6.2f%% to %.2f%% over %d runs\n", "", "",
+                        "", "", "", "", xRuns.lowCpu, xRuns.highCpu, settings.repeat);
         std::fflush(stdout);
     }
     std::printf(
@@ -547,10 +577,11 @@ int RunSoak(const Settings &settings) {
 }
 
 void Usage(int code) {
-    std::fprintf(stderr, "usage: bench_cycle [--seconds S] [--touch] [--hidden] "
-                         "[--only 115200|19200|unpaced|draw]\n"
-                         "       bench_cycle --display [--seconds S] [--shots FOLDER]\n"
-                         "       bench_cycle --soak S\n");
+    std::fprintf(stderr,
+                 "usage: bench_cycle [--seconds S] [--touch] [--hidden] "
+                 "[--only 115200|19200|unpaced|draw]\n"
+                 "       bench_cycle --display [--seconds S] [--repeat N] [--shots FOLDER]\n"
+                 "       bench_cycle --soak S\n");
     std::exit(code);
 }
 
@@ -578,6 +609,8 @@ Settings ParseArguments(int argc, char **argv) {
             s.shot = argv[++i];
         } else if (a == "--shots" && i + 1 < argc) {
             s.shots = argv[++i];
+        } else if (a == "--repeat" && i + 1 < argc) {
+            s.repeat = std::clamp(std::atoi(argv[++i]), 1, 15);
         } else if (a == "--soak" && i + 1 < argc) {
             s.soak = std::max(61.0, std::atof(argv[++i]));
         } else if (a.rfind("--soak=", 0) == 0) {

@@ -302,20 +302,26 @@ void SerialLine::restUntilCountIsDue() {
 // turnaround between them. The line rests for that long, but only once it has shown that it
 // keeps its baud rate: a pseudo-terminal without a paced peer delivers at once.
 void SerialLine::restUntilAnswerIsDue(int requestBytes) {
+    // Only an answer to this request is known not to be on its way yet: not one to an earlier
+    // request still awaited, nor a frame of which something is in already.
+    const bool earlierAnswerDue = answerPending_;
+    answerPending_ = true;
     answerTimed_ = false;
-    if (resting_ || !countAwaited()) return;
+    if (earlierAnswerDue || resting_ || !countAwaited()) return;
+    fillInQueue();
+    if (!inQueue_.empty()) {
+        if (countAwaited())
+            restUntilCountIsDue();
+        else
+            scheduleDispatch();
+        return;
+    }
     if (!linePaced_) {
         answerTimed_ = true;
         return;
     }
-    fillInQueue();
-    if (!countAwaited()) {
-        scheduleDispatch();
-        return;
-    }
-    const size_t missing = static_cast<size_t>(notifyCount_) - inQueue_.size();
-    restFor(static_cast<double>(static_cast<size_t>(requestBytes) + missing) * byteSeconds() +
-            turnaround_);
+    const double wire = static_cast<double>(requestBytes + notifyCount_) * byteSeconds();
+    restFor(wire + turnaround_);
     restedFromWrite_ = resting_;
 }
 
@@ -364,6 +370,7 @@ bool SerialLine::learnTurnaround(bool whole) {
 // keeps its pace. (Its time gives no estimate of the turnaround: the first answers after an
 // opening or a pause come late.)
 void SerialLine::noteFrameTiming() {
+    answerPending_ = false;
     if (!answerTimed_ || lastWriteBytes_ <= 0) return;
     answerTimed_ = false;
     const double elapsed = Timer() - lastWriteAt_;
@@ -525,6 +532,7 @@ int SerialLine::read(char *buffer, int count) {
 int SerialLine::flushIn() {
     inQueue_.clear();
     stopResting(); // what it waited for is gone; the next bytes start a new frame
+    answerPending_ = false;
     if (!hungUp_) {
         tcflush(fd_, TCIFLUSH);
         // Bytes on their way through the kernel's buffers may survive tcflush; read them away.
@@ -586,6 +594,7 @@ void SerialLine::installCallback(int mask, int count, int eventChar, ComCallback
     txEmptyPending_ = false;
     armed_ = true;
     stopResting();
+    answerPending_ = false;
     // Bytes that arrived while the notification was off must not be forgotten.
     if (on && (mask_ & COM_EVENT_COUNT) && count > 0 && inQueueLength() >= count)
         scheduleDispatch();

@@ -101,6 +101,9 @@ class SerialLine {
     int lastWriteBytes_ = 0;
     // The current rest began at a write, so the answer's timing could not be watched.
     bool restedFromWrite_ = false;
+    // A write was made while a counted frame was awaited, and no frame, flush or new
+    // notification has come since: its answer may be on the way.
+    bool answerPending_ = false;
     // The answer to the last write is watched as it comes: its timing shows the line's pace.
     bool answerTimed_ = false;
     // What the far end takes between the end of a request and the start of its answer.
