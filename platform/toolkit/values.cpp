@@ -87,12 +87,24 @@ int setNumber(tk::Control &c, double v) {
     QWidget *w = c.widget;
     const QSignalBlocker block(w);
     switch (c.kind) {
-    case Kind::Numeric:
+    case Kind::Numeric: {
+        // A spin box repaints its frame with every new text, for the sake of its arrows. An
+        // indicator has none: its field (which fills its own background) repaints alone. The
+        // frame is a cached image of the whole box, which the painter blends through a thread
+        // pool when the box is large; for the touch screen's big displays that was several
+        // thread wake-ups per value.
+        const bool frameStays =
+            tk::isIndicator(c) &&
+            static_cast<QAbstractSpinBox *>(w)->buttonSymbols() == QAbstractSpinBox::NoButtons &&
+            !w->testAttribute(Qt::WA_UpdatesDisabled);
+        if (frameStays) w->setAttribute(Qt::WA_UpdatesDisabled, true);
         if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
             d->setValue(v);
         else if (auto *s = qobject_cast<QSpinBox *>(w))
             s->setValue(static_cast<int>(std::lround(v)));
+        if (frameStays) w->setAttribute(Qt::WA_UpdatesDisabled, false);
         return 0;
+    }
     case Kind::Ring: {
         auto *box = static_cast<QComboBox *>(w);
         const int index = ringIndexOfValue(box, v);

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -75,6 +76,34 @@ TEST_F(ValueTest, IndicatorShowsTheLastValueOfAFrame) {
     settle();
     EXPECT_DOUBLE_EQ(spin->value(), 10.0);
     EXPECT_TRUE(g_events.empty());
+}
+
+// New values repaint an indicator's field only, not the box around it (a large box's frame
+// costs thread wake-ups to blend), and the window then shows what a whole repaint shows.
+TEST_F(ValueTest, AnIndicatorsNewValueRepaintsItsFieldAlone) {
+    auto *spin = qobject_cast<QDoubleSpinBox *>(widget(TESTPANEL_NDISPResult));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_EQ(SetCtrlAttribute(panel, TESTPANEL_NDISPResult, ATTR_MAX_VALUE, 1e6), 0);
+    settle(0.1);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    for (double v : {1.25, 222.5, 33333.75}) {
+        spin->installEventFilter(&counter);
+        ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_NDISPResult, v), 0);
+        settle(0.1);
+        spin->removeEventFilter(&counter); // the whole repaint below paints it, of course
+        EXPECT_EQ(spin->text(), spin->textFromValue(v));
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                  window->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "value " << v;
+    }
+    EXPECT_EQ(counter.paints, 0);
 }
 
 TEST_F(ValueTest, ValuesOfTheWrongKindAreRefused) {
