@@ -271,7 +271,7 @@ double SerialLine::byteSeconds() const {
 }
 
 void SerialLine::restFor(double seconds) {
-    const long ns = static_cast<long>(seconds * 1e9);
+    const long ns = std::max(1L, static_cast<long>(seconds * 1e9)); // 0 would disarm it
     itimerspec spec{};
     spec.it_value.tv_sec = ns / 1000000000L;
     spec.it_value.tv_nsec = ns % 1000000000L;
