@@ -272,10 +272,10 @@ double SerialLine::byteSeconds() const {
 
 void SerialLine::restFor(double seconds) {
     const long ns = std::max(1L, static_cast<long>(seconds * 1e9)); // 0 would disarm it
-    itimerspec spec{};
-    spec.it_value.tv_sec = ns / 1000000000L;
-    spec.it_value.tv_nsec = ns % 1000000000L;
-    if (timerfd_settime(restFd_, 0, &spec, nullptr) != 0) return;
+    itimerspec due{};
+    due.it_value.tv_sec = ns / 1000000000L;
+    due.it_value.tv_nsec = ns % 1000000000L;
+    if (timerfd_settime(restFd_, 0, &due, nullptr) != 0) return;
     resting_ = true;
     updateNotifiers();
 }
@@ -317,7 +317,9 @@ void SerialLine::restUntilAnswerIsDue(int requestBytes) {
         return;
     }
     if (!linePaced_) {
-        answerTimed_ = true;
+        answerTimed_ = true; // the answer's time shows the line's pace
+        lastWriteAt_ = Timer();
+        lastWriteBytes_ = requestBytes;
         return;
     }
     const double wire = static_cast<double>(requestBytes + notifyCount_) * byteSeconds();
@@ -371,7 +373,7 @@ bool SerialLine::learnTurnaround(bool whole) {
 // opening or a pause come late.)
 void SerialLine::noteFrameTiming() {
     answerPending_ = false;
-    if (!answerTimed_ || lastWriteBytes_ <= 0) return;
+    if (!answerTimed_) return;
     answerTimed_ = false;
     const double elapsed = Timer() - lastWriteAt_;
     const double wire = (lastWriteBytes_ + notifyCount_) * byteSeconds();
@@ -467,11 +469,7 @@ int SerialLine::write(const char *buffer, int count) {
         scheduleDispatch();
     }
     const int taken = sent + static_cast<int>(rest);
-    if (taken > 0) {
-        lastWriteAt_ = Timer();
-        lastWriteBytes_ = taken;
-        restUntilAnswerIsDue(taken);
-    }
+    if (taken > 0) restUntilAnswerIsDue(taken);
     updateNotifiers();
     return taken;
 }

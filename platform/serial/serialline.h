@@ -60,7 +60,6 @@ class SerialLine {
     void markHungUp(const char *why);
     void scheduleDispatch();
     bool dispatch();
-    void rearmIfBelowCount();
     bool countAwaited() const;
     double byteSeconds() const;
     void restFor(double seconds);
@@ -96,7 +95,7 @@ class SerialLine {
     // Part of a counted frame is in, or a request is still on its way out: the read notifier
     // sleeps while the frame is on the wire.
     bool resting_ = false;
-    // When the last write was handed over, and how long it was.
+    // When the write whose answer is timed was handed over, and how long it was.
     double lastWriteAt_ = 0.0;
     int lastWriteBytes_ = 0;
     // The current rest began at a write, so the answer's timing could not be watched.
