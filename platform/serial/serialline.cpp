@@ -29,6 +29,8 @@ namespace {
 constexpr double kMinRestSeconds = 0.001;
 // A far end slower than this to answer is waited for by the read notifier.
 constexpr double kMaxTurnaroundSeconds = 0.05;
+// Rests in a row that found their answer whole before a shorter one is tried.
+constexpr int kWholeRestsBeforeShorter = 8;
 
 // Notifiers and timers must not be deleted while one of them is emitting (a callback may close
 // its own port). Retired ones wait here until no slot of a line is on the stack.
@@ -353,16 +355,21 @@ void SerialLine::onRestOver() {
 }
 
 // The far end's turnaround is learnt in steps of half a byte: a rest from a request that
-// found the answer whole may have been too long, one that found it incomplete was too short
-// (the notifier then waits for the rest, a second wake-up). One slow answer (a flash write)
-// moves the estimate by one step only. Returns true when an answer whole after no turnaround
-// at all leaves the line's pace in doubt: it may have come at once.
+// found the answer incomplete was too short (the notifier then waits for the rest, a second
+// wake-up), so the next rests are a step longer. Only a run of rests that all found the answer
+// whole tries a step shorter: stepping down after each one had every other answer found
+// incomplete. One slow answer (a flash write) moves the estimate by one step only. Returns true
+// when such a run after no turnaround at all leaves the line's pace in doubt: its answers may
+// come at once.
 bool SerialLine::learnTurnaround(bool whole) {
     const double step = 0.5 * byteSeconds();
     if (!whole) {
+        wholeRests_ = 0;
         turnaround_ = std::min(kMaxTurnaroundSeconds, turnaround_ + step);
         return false;
     }
+    if (++wholeRests_ < kWholeRestsBeforeShorter) return false;
+    wholeRests_ = 0;
     if (turnaround_ <= 0.0) return true;
     turnaround_ = std::max(0.0, turnaround_ - step);
     return false;

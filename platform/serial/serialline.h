@@ -107,6 +107,8 @@ class SerialLine {
     bool answerTimed_ = false;
     // What the far end takes between the end of a request and the start of its answer.
     double turnaround_ = 0.0;
+    // Rests from a write in a row that found the answer whole.
+    int wholeRests_ = 0;
     // The last answer watched took its full time on the wire: this is a real line (or one
     // that keeps its baud rate), not a pseudo-terminal that delivers at once.
     bool linePaced_ = false;
