@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -157,6 +159,36 @@ int getNumber(const tk::Control &c, double *v) {
     }
 }
 
+// The part of a one-line, left-aligned label that a new text changes: from a little before
+// the end of what both texts share to a little past the longer one. QLabel repaints its whole
+// width for any new text; the status lines are as wide as their windows and change only the
+// spinner at their end, on every answer of a cycle. A null rectangle: repaint it all.
+QRect changedTextPart(const QLabel *label, const QString &before, const QString &after) {
+    if (before == after || !label->isVisible() || label->wordWrap() || label->buddy() ||
+        label->testAttribute(Qt::WA_UpdatesDisabled) || label->layoutDirection() != Qt::LeftToRight)
+        return {};
+    const Qt::Alignment align = label->alignment() & Qt::AlignHorizontal_Mask;
+    if (align != Qt::AlignLeft && align != Qt::AlignLeading) return {};
+    for (const QString *t : {&before, &after})
+        if (t->contains(QLatin1Char('\n')) || t->isRightToLeft()) return {};
+    qsizetype shared = 0;
+    while (shared < before.size() && shared < after.size() && before[shared] == after[shared])
+        ++shared;
+    const QFontMetrics fm = label->fontMetrics();
+    // Kerning and shaping may move the last shared letter; a letter's ink may overhang its
+    // advance by a little. Two average letters either side cover both.
+    const int slack = 2 * fm.averageCharWidth();
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const int left = label->contentsRect().left() + label->margin() + indent;
+    const int from =
+        left + fm.horizontalAdvance(before.left(std::max<qsizetype>(0, shared - 1))) - slack;
+    const int to =
+        left + std::max(fm.horizontalAdvance(before), fm.horizontalAdvance(after)) + slack;
+    return QRect(QPoint(from, 0), QPoint(to, label->height() - 1)).intersected(label->rect());
+}
+
 int setText(tk::Control &c, const QString &text) {
     QWidget *w = c.widget;
     const QSignalBlocker block(w);
@@ -164,7 +196,13 @@ int setText(tk::Control &c, const QString &text) {
     case Kind::TextMsg: {
         auto *label = static_cast<QLabel *>(w);
         label->setTextFormat(Qt::PlainText);
+        const QRect part = changedTextPart(label, label->text(), text);
+        if (!part.isNull()) label->setAttribute(Qt::WA_UpdatesDisabled, true);
         label->setText(text);
+        if (!part.isNull()) {
+            label->setAttribute(Qt::WA_UpdatesDisabled, false);
+            label->update(part);
+        }
         fitTextMessage(c, label);
         tk::refreshAccessibleName(c);
         return 0;

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScreen>
 
 namespace {
@@ -104,6 +105,44 @@ TEST_F(ValueTest, AnIndicatorsNewValueRepaintsItsFieldAlone) {
             << "value " << v;
     }
     EXPECT_EQ(counter.paints, 0);
+}
+
+// A status line as wide as its window whose text changes at its end (a spinner) repaints that
+// end, and the window then shows what a whole repaint shows, shorter and longer texts alike.
+TEST_F(ValueTest, AStatusLinesChangedEndRepaintsAlone) {
+    auto *label = qobject_cast<QLabel *>(widget(TESTPANEL_TEXTStatus));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_TEXTStatus, "Reqest RS232-data ->"), 0);
+    settle(0.1);
+    struct PaintRegion : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } region;
+    const struct {
+        const char *text;
+        bool partly; // only the end changes
+    } steps[] = {{"Reqest RS232-data -->", true},
+                 {"Reqest RS232-data <-", true},
+                 {"Reqest RS232-data ->", true},
+                 {"RS232 data-transfer stopped!", false}};
+    for (const auto &step : steps) {
+        region.painted = QRegion();
+        label->installEventFilter(&region);
+        ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_TEXTStatus, step.text), 0);
+        settle(0.1);
+        label->removeEventFilter(&region);
+        EXPECT_FALSE(region.painted.isEmpty()) << step.text;
+        if (step.partly) {
+            EXPECT_LT(region.painted.boundingRect().width(), label->width() / 2) << step.text;
+        }
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                  window->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << step.text;
+    }
 }
 
 TEST_F(ValueTest, ValuesOfTheWrongKindAreRefused) {
