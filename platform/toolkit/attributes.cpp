@@ -59,23 +59,42 @@ void setTextColor(QWidget *w, int rgb) {
     w->setPalette(pal);
 }
 
+// The widget's palette has this colour set for the role in every colour group.
+bool hasColorSet(const QWidget *w, QPalette::ColorRole role, const QColor &color) {
+    const QPalette &pal = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        if (!pal.isBrushSet(group, role) || pal.color(group, role) != color ||
+            pal.brush(group, role).style() != Qt::SolidPattern)
+            return false;
+    return true;
+}
+
 void setBackground(tk::Control &c, int rgb) {
     QWidget *w = c.widget;
-    QPalette pal = w->palette();
     if (rgb == VAL_TRANSPARENT) {
         w->setAutoFillBackground(false);
         return;
     }
-    pal.setColor(backgroundRole(c.kind), toColor(rgb));
+    const QColor color = toColor(rgb);
+    const QPalette::ColorRole role = backgroundRole(c.kind);
+    const bool fills = fillsOwnBackground(c.kind);
+    // A cycle colours its value displays on every answer, mostly as they already are; a new
+    // palette is a copy of the old one and a comparison.
+    if (hasColorSet(w, role, color) &&
+        (c.kind != Kind::Ring || hasColorSet(w, QPalette::Base, color)) &&
+        (!fills || w->autoFillBackground()))
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(role, color);
     if (c.kind == Kind::Ring) // an editable ring paints its field with Base
-        pal.setColor(QPalette::Base, toColor(rgb));
-    // A cycle colours its value displays on every answer, mostly as they already are.
-    if (pal != w->palette() || pal.resolveMask() != w->palette().resolveMask()) w->setPalette(pal);
-    if (fillsOwnBackground(c.kind)) w->setAutoFillBackground(true);
+        pal.setColor(QPalette::Base, color);
+    w->setPalette(pal);
+    if (fills) w->setAutoFillBackground(true);
 }
 
 void refit(tk::Control &c) {
     c.fitSizes.clear(); // measured with the old look
+    c.textAdvances.clear();
     if (c.kind == Kind::TextMsg)
         if (auto *l = qobject_cast<QLabel *>(c.widget.data()); l && !l->wordWrap())
             l->resize(l->sizeHint().expandedTo(c.designSize));

@@ -69,12 +69,12 @@ Kind kindOf(QWidget *w, const std::string &name) {
 }
 
 bool isIndicator(const Control &c) {
-    return c.widget && c.widget->property("tk_indicator").toBool();
+    return c.widget && c.indicator;
 }
 
 void setIndicator(Control &c, bool on) {
     QWidget *w = c.widget;
-    w->setProperty("tk_indicator", on);
+    c.indicator = on;
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
         spin->setReadOnly(on);
         spin->setButtonSymbols(on ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);

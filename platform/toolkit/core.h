@@ -70,9 +70,13 @@ struct Control {
     QPointer<QLabel> caption; // from the "label" property, or null
     bool captionLeft = false;
     QSize designSize; // text messages never shrink below it
-    // Sizes a text message needs for the texts it has shown, in fitFont: a status line that
-    // cycles through a few texts on every answer measures each of them once.
+    // Shows values only (VAL_INDICATOR); asked on every value a cycle sets.
+    bool indicator = false;
+    // Sizes a text message needs for the texts it has shown, and their widths and those of
+    // their beginnings, in fitFont: a status line that cycles through a few texts on every
+    // answer measures each of them once.
     QHash<QString, QSize> fitSizes;
+    QHash<QString, int> textAdvances;
     QFont fitFont;
     // A numeric indicator's value waiting for the next display frame (values.cpp).
     bool valuePending = false;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -30,14 +29,21 @@ int ringIndexOfValue(QComboBox *box, double value) {
     return -1;
 }
 
+// What was measured of a text message's texts holds while its font stays.
+void keepMeasuresFor(tk::Control &c, const QLabel *label) {
+    constexpr int kRememberedTexts = 64;
+    if (c.fitFont != label->font() || c.fitSizes.size() >= kRememberedTexts ||
+        c.textAdvances.size() >= 2 * kRememberedTexts) {
+        c.fitSizes.clear();
+        c.textAdvances.clear();
+        c.fitFont = label->font();
+    }
+}
+
 // A text message grows to show its whole text but keeps at least the size of its form.
 void fitTextMessage(tk::Control &c, QLabel *label) {
     if (label->wordWrap()) return;
-    constexpr int kRememberedTexts = 64;
-    if (c.fitFont != label->font() || c.fitSizes.size() >= kRememberedTexts) {
-        c.fitSizes.clear();
-        c.fitFont = label->font();
-    }
+    keepMeasuresFor(c, label);
     auto known = c.fitSizes.constFind(label->text());
     if (known == c.fitSizes.constEnd())
         known = c.fitSizes.insert(label->text(), label->sizeHint().expandedTo(c.designSize));
@@ -159,11 +165,19 @@ int getNumber(const tk::Control &c, double *v) {
     }
 }
 
+int advanceOf(tk::Control &c, const QLabel *label, const QString &text) {
+    auto known = c.textAdvances.constFind(text);
+    if (known == c.textAdvances.constEnd())
+        known = c.textAdvances.insert(text, label->fontMetrics().horizontalAdvance(text));
+    return *known;
+}
+
 // The part of a one-line, left-aligned label that a new text changes: from a little before
 // the end of what both texts share to a little past the longer one. QLabel repaints its whole
 // width for any new text; the status lines are as wide as their windows and change only the
 // spinner at their end, on every answer of a cycle. A null rectangle: repaint it all.
-QRect changedTextPart(const QLabel *label, const QString &before, const QString &after) {
+QRect changedTextPart(tk::Control &c, const QLabel *label, const QString &before,
+                      const QString &after) {
     if (before == after || !label->isVisible() || label->wordWrap() || label->buddy() ||
         label->testAttribute(Qt::WA_UpdatesDisabled) || label->layoutDirection() != Qt::LeftToRight)
         return {};
@@ -174,18 +188,17 @@ QRect changedTextPart(const QLabel *label, const QString &before, const QString 
     qsizetype shared = 0;
     while (shared < before.size() && shared < after.size() && before[shared] == after[shared])
         ++shared;
-    const QFontMetrics fm = label->fontMetrics();
+    keepMeasuresFor(c, label);
     // Kerning and shaping may move the last shared letter; a letter's ink may overhang its
-    // advance by a little. Two average letters either side cover both.
-    const int slack = 2 * fm.averageCharWidth();
+    // advance by a little. Two wide letters either side cover both.
+    const int slack = advanceOf(c, label, QStringLiteral("MM"));
     int indent = label->indent();
     if (indent < 0)
-        indent = label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        indent = label->frameWidth() > 0 ? advanceOf(c, label, QStringLiteral("x")) / 2 : 0;
     const int left = label->contentsRect().left() + label->margin() + indent;
     const int from =
-        left + fm.horizontalAdvance(before.left(std::max<qsizetype>(0, shared - 1))) - slack;
-    const int to =
-        left + std::max(fm.horizontalAdvance(before), fm.horizontalAdvance(after)) + slack;
+        left + advanceOf(c, label, before.left(std::max<qsizetype>(0, shared - 1))) - slack;
+    const int to = left + std::max(advanceOf(c, label, before), advanceOf(c, label, after)) + slack;
     return QRect(QPoint(from, 0), QPoint(to, label->height() - 1)).intersected(label->rect());
 }
 
@@ -196,7 +209,7 @@ int setText(tk::Control &c, const QString &text) {
     case Kind::TextMsg: {
         auto *label = static_cast<QLabel *>(w);
         label->setTextFormat(Qt::PlainText);
-        const QRect part = changedTextPart(label, label->text(), text);
+        const QRect part = changedTextPart(c, label, label->text(), text);
         if (!part.isNull()) label->setAttribute(Qt::WA_UpdatesDisabled, true);
         label->setText(text);
         if (!part.isNull()) {
