@@ -78,9 +78,11 @@ struct Control {
     QHash<QString, QSize> fitSizes;
     QHash<QString, int> textAdvances;
     QFont fitFont;
-    // A numeric indicator's value waiting for the next display frame (values.cpp).
+    // A numeric indicator's value or a text message's text waiting for the next display
+    // frame (values.cpp).
     bool valuePending = false;
     double pendingValue = 0.0;
+    QString pendingText;
     CtrlCallbackPtr callback = nullptr;
     void *callbackData = nullptr;
     bool inCallback = false; // timer ticks are not re-entered

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -50,8 +51,9 @@ void fitTextMessage(tk::Control &c, QLabel *label) {
     if (label->size() != *known) label->resize(*known);
 }
 
-// Numeric indicators take streamed values once per display frame: setting a spin box's value
-// lays its text out at once, and a cycle sets a dozen of them on every answer.
+// Numeric indicators and text messages take streamed values once per display frame: setting
+// a spin box's value lays its text out at once, and a cycle sets a dozen of them and the
+// status line on every answer, up to 160 times a second.
 struct PendingRef {
     int panel, control;
 };
@@ -62,6 +64,22 @@ void applyAllPending() {
     due.swap(g_pending);
     for (const PendingRef &ref : due)
         if (tk::Control *c = tk::findControl(ref.panel, ref.control)) tk::applyPendingValue(*c);
+}
+
+// Marks the control as waiting for the next frame; it is queued once.
+void queueForFrame(int panel, int control, tk::Control &c) {
+    if (c.valuePending) return;
+    c.valuePending = true;
+    g_pending.push_back({panel, control});
+    if (g_pending.size() != 1) return;
+    static QPointer<QTimer> frame; // goes with the application object
+    if (!frame) {
+        frame = new QTimer(QCoreApplication::instance());
+        frame->setSingleShot(true);
+        frame->setTimerType(Qt::PreciseTimer);
+        QObject::connect(frame, &QTimer::timeout, applyAllPending);
+    }
+    if (!frame->isActive()) frame->start(tk::msToNextFrame());
 }
 
 double spinValue(QWidget *w) {
@@ -75,19 +93,16 @@ bool deferNumber(int panel, int control, tk::Control &c, double v) {
     if (c.kind != Kind::Numeric || !tk::isIndicator(c) || !std::isfinite(v)) return false;
     if (!c.valuePending && spinValue(c.widget) == v) return true; // shows it already
     c.pendingValue = v;
-    if (c.valuePending) return true;
-    c.valuePending = true;
-    g_pending.push_back({panel, control});
-    if (g_pending.size() == 1) {
-        static QPointer<QTimer> frame; // goes with the application object
-        if (!frame) {
-            frame = new QTimer(QCoreApplication::instance());
-            frame->setSingleShot(true);
-            frame->setTimerType(Qt::PreciseTimer);
-            QObject::connect(frame, &QTimer::timeout, applyAllPending);
-        }
-        if (!frame->isActive()) frame->start(tk::msToNextFrame());
-    }
+    queueForFrame(panel, control, c);
+    return true;
+}
+
+// Keeps a text message's new text for the next frame; false for other controls.
+bool deferText(int panel, int control, tk::Control &c, const QString &text) {
+    if (c.kind != Kind::TextMsg) return false;
+    if (!c.valuePending && static_cast<QLabel *>(c.widget.data())->text() == text) return true;
+    c.pendingText = text;
+    queueForFrame(panel, control, c);
     return true;
 }
 
@@ -286,7 +301,10 @@ int badRef(int panel) {
 void tk::applyPendingValue(Control &c) {
     if (!c.valuePending) return;
     c.valuePending = false;
-    setNumber(c, c.pendingValue);
+    if (c.kind == Kind::TextMsg)
+        setText(c, std::exchange(c.pendingText, QString()));
+    else
+        setNumber(c, c.pendingValue);
 }
 
 int SetCtrlVal(int panel, int control, double value) {
@@ -306,7 +324,10 @@ int SetCtrlVal(int panel, int control, long value) {
 }
 int SetCtrlVal(int panel, int control, const char *value) {
     tk::Control *c = tk::findControl(panel, control);
-    return c ? setText(*c, tk::qs(value)) : badRef(panel);
+    if (!c) return badRef(panel);
+    QString text = tk::qs(value);
+    if (deferText(panel, control, *c, text)) return 0;
+    return setText(*c, text);
 }
 int SetCtrlVal(int panel, int control, const std::string &value) {
     return SetCtrlVal(panel, control, value.c_str());

@@ -79,6 +79,26 @@ TEST_F(ValueTest, IndicatorShowsTheLastValueOfAFrame) {
     EXPECT_TRUE(g_events.empty());
 }
 
+// Status texts come with every answer of a cycle: a text message shows the last text of a
+// frame, while the toolkit's calls see every text at once, its size included.
+TEST_F(ValueTest, ATextMessageShowsTheLastTextOfAFrame) {
+    auto *label = qobject_cast<QLabel *>(widget(TESTPANEL_TEXTStatus));
+    ASSERT_NE(label, nullptr);
+    for (const char *text : {"one", "two", "a text much longer than the form made room for"})
+        ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_TEXTStatus, text), 0);
+    int width = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, TESTPANEL_TEXTStatus, ATTR_WIDTH, &width), 0);
+    EXPECT_GT(width, 200); // grown for the last text
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_TEXTStatus, "three"), 0);
+    std::string shown;
+    ASSERT_EQ(GetCtrlVal(panel, TESTPANEL_TEXTStatus, &shown), 0);
+    EXPECT_EQ(shown, "three");
+    ASSERT_EQ(SetCtrlVal(panel, TESTPANEL_TEXTStatus, "four"), 0);
+    settle();
+    EXPECT_EQ(label->text(), "four");
+    EXPECT_TRUE(g_events.empty());
+}
+
 // New values repaint an indicator's field only, not the box around it (a large box's frame
 // costs thread wake-ups to blend), and the window then shows what a whole repaint shows.
 TEST_F(ValueTest, AnIndicatorsNewValueRepaintsItsFieldAlone) {
@@ -170,6 +190,7 @@ TEST_F(AttributeTest, ControlsCarryAccessibleNamesAndTheirControlNames) {
     ASSERT_EQ(GetCtrlAttribute(panel, TESTPANEL_ButtonTeach, ATTR_CTRL_NAME, &name), 0);
     EXPECT_EQ(name, "ButtonTeach");
     SetCtrlVal(panel, TESTPANEL_TEXTStatus, "busy");
+    settle(); // a text message shows its text with the next frame
     EXPECT_EQ(widget(TESTPANEL_TEXTStatus)->accessibleName(), "busy");
 }
 
