@@ -323,6 +323,34 @@ CycleFigures DeadLine(const std::string &deadPath, const Settings &settings) {
     return f;
 }
 
+// The least a frame of this window costs here: connected, no cycle, and the status line's
+// text changed 25 times a second (one frame each), nothing else. Every row that paints 25
+// frames a second pays at least this; `exchanges` counts the texts.
+CycleFigures OneTextPerFrame(const Settings &settings) {
+    const int panel = settings.touch ? TsdPanel : MainPanel;
+    const int status = settings.touch ? TSDPANEL_TSDTEXTStatus : PANEL_TEXTStatus;
+    static const char *const kTexts[] = {"Frame ->", "Frame -->", "Frame <--", "Frame <-"};
+    CycleFigures f;
+    const double cpu0 = bench::CpuSeconds();
+    const long frames0 = GetWindowFramesPainted();
+    const long long pixels0 = GetWidgetPixelsPainted();
+    const long sleeps0 = Sleeps();
+    const double t0 = Timer();
+    for (int i = 0; Timer() - t0 < settings.seconds; ++i) {
+        SetCtrlVal(panel, status, kTexts[i % 4]);
+        ++f.exchanges;
+        const double next = t0 + (i + 1) * 0.040;
+        while (Timer() < next)
+            ProcessSystemEventsUntil(next);
+    }
+    f.seconds = Timer() - t0;
+    f.cpuSeconds = bench::CpuSeconds() - cpu0;
+    f.frames = GetWindowFramesPainted() - frames0;
+    f.pixels = GetWidgetPixelsPainted() - pixels0;
+    f.sleeps = Sleeps() - sleeps0;
+    return f;
+}
+
 // The master side of a fresh pseudo-terminal, kept open and never read; its slave's path.
 int OpenDeadLine(std::string *slavePath) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -389,6 +417,8 @@ int RunChildCase(const Settings &settings) {
                        &minimalShare);
     } else if (settings.only == "dead") {
         f = DeadLine(deadPath, settings);
+    } else if (settings.only == "frame") {
+        f = OneTextPerFrame(settings);
     } else {
         f = Idle(settings.seconds);
     }
@@ -417,11 +447,18 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"main 777x534", "", "115200", 5.0},         {"main 777x534", "", "19200", 2.0},
-    {"main 777x534", "", "idle", 1.0},           {"main 777x534", "", "dead", 1.0},
-    {"maximised", "--maximised", "115200", 8.0}, {"maximised", "--maximised", "19200", 2.0},
-    {"touch screen", "--touch", "115200", 5.0},  {"touch screen", "--touch", "19200", 2.0},
+    {"main 777x534", "", "115200", 5.0},
+    {"main 777x534", "", "19200", 2.0},
+    {"main 777x534", "", "idle", 1.0},
+    {"main 777x534", "", "dead", 1.0},
+    {"maximised", "--maximised", "115200", 8.0},
+    {"maximised", "--maximised", "19200", 2.0},
+    {"touch screen", "--touch", "115200", 5.0},
+    {"touch screen", "--touch", "19200", 2.0},
     {"touch screen", "--touch", "idle", 1.0},
+    // References without a goal: one text changed per frame, nothing else.
+    {"main 777x534", "", "frame", 0.0},
+    {"touch screen", "--touch", "frame", 0.0},
 };
 
 struct ChildResult {
@@ -518,8 +555,12 @@ int RunDisplayCases(const Settings &settings) {
         const bool paced = x.reference > 0;
         const double ratio = paced ? x.f.rate() / x.reference : 0.0;
         const double cpu = 100.0 * x.f.load();
-        const bool met = cpu <= c.cpuGoal && (!paced || ratio >= 0.97);
+        const bool reference = c.cpuGoal <= 0.0;
+        const bool met = reference || (cpu <= c.cpuGoal && (!paced || ratio >= 0.97));
         allMet = allMet && met;
+        char goal[32] = "ref";
+        if (!reference)
+            std::snprintf(goal, sizeof goal, "%s%g%%", met ? "<=" : "MISSED ", c.cpuGoal);
         char window[32], ratioText[16] = "-", minText[16] = "-";
         std::snprintf(window, sizeof window, "%dx%d", x.width, x.height);
         if (paced) {
@@ -527,11 +568,11 @@ int RunDisplayCases(const Settings &settings) {
             std::snprintf(minText, sizeof minText, "%.3f", x.minimalShare);
         }
         std::printf("%-13s %-6s %9s  %6s %6s | %6.2f%% %9.0f | %6.2f%% %9.0f %7.1f %9.0f %9.1f | "
-                    "%s%g%%\n",
+                    "%s\n",
                     c.name, c.row, window, ratioText, minText, 100.0 * off.f.load(),
                     off.usPerAnswer(), cpu, x.usPerAnswer(),
                     x.f.seconds > 0 ? x.f.frames / x.f.seconds : 0.0, x.usPerFrame(),
-                    x.kpxPerFrame(), met ? "<=" : "MISSED ", c.cpuGoal);
+                    x.kpxPerFrame(), goal);
         if (settings.repeat > 1)
             std::printf("%-13s %-6s %9s  %6s %6s | %17s | %6.2f%% to %.2f%% over %d runs\n", "", "",
                         "", "", "", "", xRuns.lowCpu, xRuns.highCpu, settings.repeat);
@@ -544,7 +585,9 @@ int RunDisplayCases(const Settings &settings) {
         "us/answer and us/frame:\nCPU time per answer and per window frame painted; kpx/frame: "
         "thousands of pixels the\nwidgets painted per frame. "
         "idle: connected, no cycle; dead: RUN\non a line that never answers (2 s "
-        "time-out), then idle.\n",
+        "time-out), then idle; frame: connected, no cycle, the\nstatus line's text changed "
+        "25 times a second (us/answer per text): the least a row that\npaints 25 frames a "
+        "second costs here.\n",
         LoadAverage());
     return allMet ? 0 : 3;
 }
