@@ -100,7 +100,9 @@ bool deferNumber(int panel, int control, tk::Control &c, double v) {
 // Keeps a text message's new text for the next frame; false for other controls.
 bool deferText(int panel, int control, tk::Control &c, const QString &text) {
     if (c.kind != Kind::TextMsg) return false;
-    if (!c.valuePending && static_cast<QLabel *>(c.widget.data())->text() == text) return true;
+    const auto *label = static_cast<const QLabel *>(c.widget.data());
+    if (!c.valuePending && label->textFormat() == Qt::PlainText && label->text() == text)
+        return true; // shows it already
     c.pendingText = text;
     queueForFrame(panel, control, c);
     return true;
