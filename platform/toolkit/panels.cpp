@@ -17,6 +17,25 @@ std::map<int, std::unique_ptr<tk::Panel>> g_panels;
 int g_nextHandle = 101;
 int g_activePanel = 0;
 
+// Controls found lately. A cycle reaches a few dozen controls on every answer, up to 160 times
+// a second, by panel and control id, and two map searches over nodes as large as a control's
+// state miss the cache every time. Entries hold only controls found; a panel's discarding
+// forgets them all (a control lives as long as its panel, at a stable address).
+struct RecentControl {
+    int panel = 0, control = 0;
+    unsigned generation = 0;
+    tk::Panel *owner = nullptr;
+    tk::Control *found = nullptr;
+};
+constexpr unsigned kRecentControls = 256; // a power of two
+RecentControl g_recent[kRecentControls];
+unsigned g_recentGeneration = 1;
+
+RecentControl &recentSlot(int panel, int control) {
+    const unsigned key = static_cast<unsigned>(panel) * 131u + static_cast<unsigned>(control);
+    return g_recent[key & (kRecentControls - 1)];
+}
+
 const char *baseName(const char *path) {
     const char *slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -48,6 +67,7 @@ void discardTree(int handle) {
     if (it == g_panels.end()) return;
     std::unique_ptr<tk::Panel> p = std::move(it->second);
     g_panels.erase(it);
+    ++g_recentGeneration;
     if (g_activePanel == handle) g_activePanel = 0;
     if (p->widget && p->parentHandle == 0) {
         p->widget->hide();
@@ -92,10 +112,16 @@ Panel *findPanel(int handle) {
 }
 
 Control *findControl(int panel, int control) {
+    RecentControl &recent = recentSlot(panel, control);
+    if (recent.generation == g_recentGeneration && recent.panel == panel &&
+        recent.control == control)
+        return recent.owner->widget && recent.found->widget ? recent.found : nullptr;
     Panel *p = findPanel(panel);
     if (!p) return nullptr;
     auto it = p->controls.find(control);
-    return (it == p->controls.end() || !it->second.widget) ? nullptr : &it->second;
+    if (it == p->controls.end() || !it->second.widget) return nullptr;
+    recent = {panel, control, g_recentGeneration, p, &it->second};
+    return &it->second;
 }
 
 Panel *panelOfWidget(const QWidget *w) {

@@ -20,8 +20,11 @@ TEST(Resource, LoadPanelGivesAHandleOtherThanTheResourceId) {
     EXPECT_EQ(LoadPanel(12345, TkTestPanelsFile, CHILDPANEL), TK_ERR_BAD_PANEL);
     // A control id of another panel is no control of this one.
     EXPECT_EQ(SetCtrlVal(p, CHILDPANEL_TEXTInfo, "x"), TK_ERR_BAD_CONTROL);
+    EXPECT_EQ(SetCtrlVal(p, TESTPANEL_TEXTStatus, "x"), 0);
     EXPECT_EQ(DiscardPanel(p), 0);
     EXPECT_EQ(DisplayPanel(p), TK_ERR_BAD_PANEL);
+    // A control reached a moment ago goes with its panel.
+    EXPECT_EQ(SetCtrlVal(p, TESTPANEL_TEXTStatus, "y"), TK_ERR_BAD_PANEL);
 }
 
 using ValueTest = PanelTest;
