@@ -279,29 +279,39 @@ void UnpacedRow(const std::string &path, const Settings &settings) {
 
 // ---- idle and dead line -----------------------------------------------------------------------
 
+// The program's counters at the start of a measured stretch; since() gives the figures from
+// there to now.
+struct Stretch {
+    double cpu = bench::CpuSeconds();
+    long frames = GetWindowFramesPainted();
+    long long pixels = GetWidgetPixelsPainted();
+    long sleeps = Sleeps();
+    double start = Timer();
+
+    CycleFigures since() const {
+        CycleFigures f;
+        f.seconds = Timer() - start;
+        f.cpuSeconds = bench::CpuSeconds() - cpu;
+        f.frames = GetWindowFramesPainted() - frames;
+        f.pixels = GetWidgetPixelsPainted() - pixels;
+        f.sleeps = Sleeps() - sleeps;
+        return f;
+    }
+};
+
 // The program between operator actions: the event loop alone for `seconds`.
 CycleFigures Idle(double seconds) {
-    CycleFigures f;
-    const double cpu0 = bench::CpuSeconds();
-    const long frames0 = GetWindowFramesPainted();
-    const long sleeps0 = Sleeps();
-    const double t0 = Timer();
-    while (Timer() - t0 < seconds)
-        ProcessSystemEventsUntil(t0 + seconds);
-    f.seconds = Timer() - t0;
-    f.cpuSeconds = bench::CpuSeconds() - cpu0;
-    f.frames = GetWindowFramesPainted() - frames0;
-    f.sleeps = Sleeps() - sleeps0;
-    return f;
+    const Stretch stretch;
+    const double end = stretch.start + seconds;
+    while (Timer() < end)
+        ProcessSystemEventsUntil(end);
+    return stretch.since();
 }
 
 // A line on which nothing answers: a pseudo-terminal whose other end nobody reads. RUN is
 // pressed on it (its first request times out after 2 s), then the program idles on.
 CycleFigures DeadLine(const std::string &deadPath, const Settings &settings) {
-    const double cpu0 = bench::CpuSeconds();
-    const long frames0 = GetWindowFramesPainted();
-    const long sleeps0 = Sleeps();
-    const double t0 = Timer();
+    const Stretch stretch;
     CloseCom(ComPort);
     SetComPortDevice(kPort, deadPath);
     if (OpenSensorPort(kPort, kBaudIndex115200) != 0) {
@@ -314,13 +324,8 @@ CycleFigures DeadLine(const std::string &deadPath, const Settings &settings) {
     CC_BTNRun(panel, run, EVENT_LEFT_CLICK, nullptr, 0, 0);
     CC_BTNRun(panel, run, EVENT_COMMIT, nullptr, 0, 0);
     CC_BTNStop(panel, stop, EVENT_COMMIT, nullptr, 0, 0);
-    const double rest = std::max(0.0, std::max(settings.seconds, 5.0) - (Timer() - t0));
-    CycleFigures f = Idle(rest);
-    f.seconds = Timer() - t0;
-    f.cpuSeconds = bench::CpuSeconds() - cpu0;
-    f.frames = GetWindowFramesPainted() - frames0;
-    f.sleeps = Sleeps() - sleeps0;
-    return f;
+    Idle(std::max(0.0, std::max(settings.seconds, 5.0) - (Timer() - stretch.start)));
+    return stretch.since();
 }
 
 // The least a frame of this window costs here: connected, no cycle, and the status line's
@@ -330,24 +335,16 @@ CycleFigures OneTextPerFrame(const Settings &settings) {
     const int panel = settings.touch ? TsdPanel : MainPanel;
     const int status = settings.touch ? TSDPANEL_TSDTEXTStatus : PANEL_TEXTStatus;
     static const char *const kTexts[] = {"Frame ->", "Frame -->", "Frame <--", "Frame <-"};
-    CycleFigures f;
-    const double cpu0 = bench::CpuSeconds();
-    const long frames0 = GetWindowFramesPainted();
-    const long long pixels0 = GetWidgetPixelsPainted();
-    const long sleeps0 = Sleeps();
-    const double t0 = Timer();
-    for (int i = 0; Timer() - t0 < settings.seconds; ++i) {
-        SetCtrlVal(panel, status, kTexts[i % 4]);
-        ++f.exchanges;
-        const double next = t0 + (i + 1) * 0.040;
+    const Stretch stretch;
+    int texts = 0;
+    for (; Timer() - stretch.start < settings.seconds; ++texts) {
+        SetCtrlVal(panel, status, kTexts[texts % 4]);
+        const double next = stretch.start + (texts + 1) * 0.040;
         while (Timer() < next)
             ProcessSystemEventsUntil(next);
     }
-    f.seconds = Timer() - t0;
-    f.cpuSeconds = bench::CpuSeconds() - cpu0;
-    f.frames = GetWindowFramesPainted() - frames0;
-    f.pixels = GetWidgetPixelsPainted() - pixels0;
-    f.sleeps = Sleeps() - sleeps0;
+    CycleFigures f = stretch.since();
+    f.exchanges = texts;
     return f;
 }
 
