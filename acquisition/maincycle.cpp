@@ -30,6 +30,7 @@ void drawAnswer(const acq::CycleRun &run) {
         DecodeMeasurement(run.command);
         PlotHistoryChart();
         PlotVideoBarGraph();
+        FeedMeasurement(SampleSource::MainRun, run.command);
     }
     FrameReceived = 0;
     acq::FlushAfterAnswer();
@@ -48,6 +49,7 @@ void sendNextRequest(acq::CycleRun &run) {
 
 void RunMeasurementCycle() {
     prepareMainPanel();
+    PostFeedEvent(FeedEventKind::CycleStarted, 0);
     acq::CycleRun run;
     // RUN's mouse-down has zeroed the payload already, a commit from the keyboard has not.
     acq::BeginCycle(run);
@@ -65,6 +67,7 @@ void RunMeasurementCycle() {
     }
 
     acq::EndCycle();
+    PostFeedEvent(FeedEventKind::CycleStopped, 0);
     // VIDEO and the recorder's start stay dimmed after a time-out until STOP restores them.
     SetCtrlAttribute(MainPanel, PANEL_BTNRun, ATTR_DIMMED, 0);
 }

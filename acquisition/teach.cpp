@@ -3,6 +3,7 @@
 
 #include "acquisition.h"
 #include "cycleloop.h"
+#include "feed.h"
 
 #include "com232.h"
 #include "frontend.h"
@@ -113,6 +114,7 @@ int CC_ButtonReset(int panel, int control, int event, void *, int, int) {
         break;
     case EVENT_COMMIT:
         ResetMaxMin();
+        PostFeedEvent(FeedEventKind::StatisticsReset);
         break;
     case EVENT_RIGHT_CLICK:
         if (panel == MainPanel)

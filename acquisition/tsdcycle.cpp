@@ -90,6 +90,7 @@ void takeAnswer(const acq::CycleRun &run) {
         DecodeMeasurement(run.command);
         PlotTSD_RAWGraph();
         PlotTSD_VIDEOBarGraph();
+        FeedMeasurement(SampleSource::TouchRun, run.command);
     } else if (ResponseCode == RecorderSampleRequest && g_touch.onRecorderSample) {
         g_touch.onRecorderSample();
     }
@@ -128,6 +129,7 @@ void ConnectTouchPanel(const TouchPanelLink &link) {
 
 void PushTSD_RUN() {
     prepareTouchPanel();
+    PostFeedEvent(FeedEventKind::CycleStarted, 1);
     LinkTimedOut = 0;
     acq::CycleRun run;
     acq::BeginCycle(run);
@@ -146,4 +148,5 @@ void PushTSD_RUN() {
 
     if (LinkTimedOut == 1) endAfterTimeout();
     acq::EndCycle();
+    PostFeedEvent(FeedEventKind::CycleStopped, 1);
 }

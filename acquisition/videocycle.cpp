@@ -62,6 +62,7 @@ void drawTurn(const VideoFront &front) {
 
 void runVideoLoop(const VideoFront &front) {
     g_videoLoopRunning = 1;
+    PostFeedEvent(FeedEventKind::CycleStarted, 2);
     StopFlag = 0;
     LinkTimedOut = 0;
     std::uint16_t command = AlternateMeasurementRequest; // the first turn asks with 8
@@ -85,11 +86,13 @@ void runVideoLoop(const VideoFront &front) {
         }
         InstallReceiveNotification(ComPort);
         drawTurn(front);
+        FeedMeasurement(SampleSource::Video, command);
         if (StopFlag != 0) break;
     }
     InstallReceiveNotification(ComPort);
     acq::FlushBothQueues();
     g_videoLoopRunning = 0;
+    PostFeedEvent(FeedEventKind::CycleStopped, 2);
 }
 
 // Parameter transfers and the cycles would compete with the video cycle for the line.

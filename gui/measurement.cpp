@@ -278,3 +278,29 @@ int OutOfTolerance() {
 int ToleranceColour() {
     return OutOfTolerance() ? ColourOutOfTolerance : ColourInTolerance;
 }
+
+MeasurementSample CurrentMeasurementSample(SampleSource source, std::uint16_t code) {
+    MeasurementSample s;
+    s.source = source;
+    s.responseCode = code;
+    s.evalMode = ParameterSet.PARA0.EvalMode;
+    s.record = MeasurementRecord;
+    s.setpoint = Setpoint;
+    s.upperLimit = UpperLimit;
+    s.lowerLimit = LowerLimit;
+    // A tolerance of zero is no limit the operator set: the window is then only the setpoint.
+    s.hasUpperLimit = UpperLimit != Setpoint;
+    s.hasLowerLimit = LowerLimit != Setpoint;
+    if (s.hasUpperLimit || s.hasLowerLimit) {
+        switch (JudgeTolerance(s.record.VAL)) {
+        case TOL_ABOVE: s.verdict = Verdict::Above; break;
+        case TOL_BELOW: s.verdict = Verdict::Below; break;
+        case TOL_IN: s.verdict = Verdict::In; break;
+        }
+    }
+    return s;
+}
+
+void FeedMeasurement(SampleSource source, std::uint16_t code) {
+    FeedSample(CurrentMeasurementSample(source, code));
+}

@@ -4,29 +4,13 @@
 // The electronics evaluate and convert to µm themselves; this unit only decodes their answers,
 // derives the limits from the parameter set and the sensor's ranges, and judges.
 //
-// Field names follow the recorder file's column titles without their hyphens ("MA-PIX" ->
-// MAPIX, "VAL-MAX" -> VALMAX, "HW-TOL" -> HWTOL).
 #pragma once
+
+#include "feed.h"
+#include "record.h"
 
 #include <cstdint>
 
-struct MeasurementRecordData {
-    std::int32_t MA = 0;      // µm, MASTER value (responses 18, 19)
-    std::int32_t SL = 0;      // µm, SLAVE value (18, 19)
-    std::int32_t VAL = 0;     // µm, evaluated value (8, 18, 19)
-    std::int32_t VALMAX = 0;  // µm, maximum held by the electronics since their last reset (18)
-    std::int32_t VALMIN = 0;  // µm, minimum held likewise (18)
-    std::uint16_t MAPIX = 0;  // pixel, edge position on the MASTER line (8, 19)
-    std::uint16_t SLPIX = 0;  // pixel, edge position on the SLAVE line (8, 19)
-    std::uint16_t VALPIX = 0; // pixel; in CENTER and DIFF mode PixelCount is no deviation (8, 19)
-    std::uint16_t MAE = 0;    // edges found on the MASTER line (8, 19)
-    std::uint16_t SLE = 0;    // edges found on the SLAVE line (8, 19)
-    std::uint16_t MAWPIX = 0; // pixel, first to second edge on the MASTER line (8)
-    std::uint16_t SLWPIX = 0; // pixel, first to second edge on the SLAVE line (8)
-    std::uint16_t HWTOL = 0;  // 1/2048 of EvalRange, tolerance reported by the electronics (8)
-
-    bool operator==(const MeasurementRecordData &) const = default;
-};
 
 // The program's one record, alive for the whole run; all zero at start.
 extern MeasurementRecordData MeasurementRecord;
@@ -106,3 +90,11 @@ int ToleranceColour();
 inline double UmToMm(std::int64_t um) {
     return static_cast<double>(um) / 1000.0;
 }
+
+// ---- the measurement feed ------------------------------------------------------------------
+// Hands the record, as the answer to `code` has just left it and as it was drawn (held MAX/MIN
+// applied, limits updated), to the consumers of the measurement feed. Call it once per answer,
+// after the answer was drawn.
+void FeedMeasurement(SampleSource source, std::uint16_t code);
+// The sample FeedMeasurement would feed now, without feeding it.
+MeasurementSample CurrentMeasurementSample(SampleSource source, std::uint16_t code);
