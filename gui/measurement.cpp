@@ -293,9 +293,15 @@ MeasurementSample CurrentMeasurementSample(SampleSource source, std::uint16_t co
     s.hasLowerLimit = LowerLimit != Setpoint;
     if (s.hasUpperLimit || s.hasLowerLimit) {
         switch (JudgeTolerance(s.record.VAL)) {
-        case TOL_ABOVE: s.verdict = Verdict::Above; break;
-        case TOL_BELOW: s.verdict = Verdict::Below; break;
-        case TOL_IN: s.verdict = Verdict::In; break;
+        case TOL_ABOVE:
+            s.verdict = Verdict::Above;
+            break;
+        case TOL_BELOW:
+            s.verdict = Verdict::Below;
+            break;
+        case TOL_IN:
+            s.verdict = Verdict::In;
+            break;
         }
     }
     return s;

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-
 // The program's one record, alive for the whole run; all zero at start.
 extern MeasurementRecordData MeasurementRecord;
 

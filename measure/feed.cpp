@@ -18,21 +18,30 @@ std::uint64_t g_seq = 0;
 
 const char *SampleSourceName(SampleSource source) {
     switch (source) {
-    case SampleSource::MainRun: return "run";
-    case SampleSource::TouchRun: return "touch-run";
-    case SampleSource::Video: return "video";
-    case SampleSource::MainRecorder: return "recorder";
-    case SampleSource::TouchRecorder: return "touch-recorder";
+    case SampleSource::MainRun:
+        return "run";
+    case SampleSource::TouchRun:
+        return "touch-run";
+    case SampleSource::Video:
+        return "video";
+    case SampleSource::MainRecorder:
+        return "recorder";
+    case SampleSource::TouchRecorder:
+        return "touch-recorder";
     }
     return "run";
 }
 
 const char *VerdictName(Verdict verdict) {
     switch (verdict) {
-    case Verdict::In: return "in";
-    case Verdict::Above: return "above";
-    case Verdict::Below: return "below";
-    case Verdict::None: break;
+    case Verdict::In:
+        return "in";
+    case Verdict::Above:
+        return "above";
+    case Verdict::Below:
+        return "below";
+    case Verdict::None:
+        break;
     }
     return "none";
 }
@@ -64,7 +73,8 @@ void FeedSample(MeasurementSample sample) {
     sample.utcMs = FeedClockUtcMs();
     // By index and without a copy: this runs for every answer. Consumers do not attach or
     // detach from inside a call.
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnSample(sample);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->OnSample(sample);
 }
 
 void PostFeedEvent(FeedEventKind kind, std::int64_t number, std::string text, std::string detail) {
@@ -76,5 +86,6 @@ void PostFeedEvent(FeedEventKind kind, std::int64_t number, std::string text, st
     event.number = number;
     event.text = std::move(text);
     event.detail = std::move(detail);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnEvent(event);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->OnEvent(event);
 }

@@ -63,7 +63,7 @@ struct FeedEvent {
 };
 
 class MeasurementConsumer {
-public:
+  public:
     virtual ~MeasurementConsumer() = default;
     virtual void OnSample(const MeasurementSample &) {}
     virtual void OnEvent(const FeedEvent &) {}
@@ -78,7 +78,7 @@ void DetachMeasurementConsumer(MeasurementConsumer *consumer);
 void FeedSample(MeasurementSample sample);
 // Stamp time and hand the event to every consumer.
 void PostFeedEvent(FeedEventKind kind, std::int64_t number = 0, std::string text = {},
-               std::string detail = {});
+                   std::string detail = {});
 
 // Milliseconds since 1970-01-01 UTC, the feed's clock.
 std::int64_t FeedClockUtcMs();

@@ -20,7 +20,7 @@ struct Collector : MeasurementConsumer {
 };
 
 class FeedTest : public CycleTest {
-protected:
+  protected:
     Collector collector;
     void SetUp() override {
         CycleTest::SetUp();
