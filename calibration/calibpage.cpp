@@ -16,6 +16,11 @@ std::uint16_t LinearisationTable[2][LinTableWords] = {};
 namespace {
 
 constexpr int EditBackground = 0xFFFFFF;
+// Half the last of the six decimals the scale factor field keeps, and a little for the binary
+// neighbour of the decimal number.
+constexpr double ShownFactorTolerance = 0.5e-6 + 1.0e-9;
+// The largest scale factor word, as a factor: the field must hold it to show every record.
+constexpr double MaxScaleFactor = 4294967295.0 / 1024.0;
 constexpr int DisplayBackground = 0xE0E0E0;
 
 struct Column {
@@ -89,6 +94,8 @@ unsigned int fieldWord(int control) {
 
 void SetCalibEditMode(unsigned int mode) {
     const bool edit = mode == 0;
+    for (const Column &column : kColumns)
+        SetCtrlAttribute(CalibPanel, column.scaleFactor, ATTR_MAX_VALUE, MaxScaleFactor);
     SetCtrlAttribute(CalibPanel, CALIBPANEL_TBOXCalibration, ATTR_VISIBLE, edit ? 0 : 1);
     for (int control : kEditOnlyControls)
         SetCtrlAttribute(CalibPanel, control, ATTR_VISIBLE, edit ? 1 : 0);
@@ -113,8 +120,16 @@ std::uint32_t ScaleFactorField(double factor) {
     if (!std::isfinite(factor) || factor <= 0.0) return 0;
     const double product = factor * 1024.0;
     if (product >= 4294967295.0) return 0xFFFFFFFFu;
-    // As with the mm inputs: the field holds a decimal number whose binary neighbour may lie a
-    // hair below the exact product, so truncate from whole millionths.
+    // The field keeps six decimals, k / 1024 needs up to ten: the factor shown for a word k lies
+    // up to half a millionth away from k / 1024, and truncating it would give k - 1 for about
+    // half of all words. A factor that close to some k / 1024 is the display of k and means k,
+    // so that a record read and written back unchanged reaches the sensor bit for bit. No other
+    // six-decimal number lies that close to a k / 1024.
+    const long long nearest = std::llround(product);
+    if (std::fabs(factor - static_cast<double>(nearest) / 1024.0) <= ShownFactorTolerance)
+        return static_cast<std::uint32_t>(nearest);
+    // A factor typed by hand: as with the mm inputs, the field holds a decimal number whose
+    // binary neighbour may lie a hair below the exact product, so truncate from whole millionths.
     const long long millionths = std::llround(product * 1.0e6);
     return static_cast<std::uint32_t>(millionths / 1000000);
 }

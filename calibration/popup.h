@@ -37,7 +37,9 @@ void TakeCalibrationFields();
 // Shows a sensor's record in its column. The SLAVE column's offset field shows the MASTER's
 // virtual offset. `withScaleFactor` false leaves the scale factor field as it is.
 void ShowCalibrationColumn(SensorSide sensor, bool withScaleFactor);
-// The scale factor word for a shown factor: × 1024, truncated toward zero, held in 0..2^32-1.
+// The scale factor word for a shown factor: the word k whose six-decimal display it is (so
+// that an unchanged field means the word it shows), else × 1024 truncated toward zero; held in
+// 0..2^32-1.
 std::uint32_t ScaleFactorField(double factor);
 
 // ---- control callbacks -----------------------------------------------------------------------
