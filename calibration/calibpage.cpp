@@ -1,8 +1,11 @@
 // The calibration page: edit mode, the record fields of both columns, loading a calibration
 // file.
 #include "popup.h"
+#include "xfhold.h"
 
 #include "com232.h"
+#include "frontend.h"
+#include "modes.h"
 #include "panels.h"
 #include "parampages.h"
 #include "toolkit.h"
@@ -14,6 +17,10 @@ int CalibEditMode = 0;
 std::uint16_t LinearisationTable[2][LinTableWords] = {};
 
 namespace {
+
+// Which file each sensor's table came from; empty while none was loaded for it (or the last
+// choice failed), and then nothing is written from the table.
+std::string g_tableFile[2];
 
 constexpr int EditBackground = 0xFFFFFF;
 // Half the last of the six decimals the scale factor field keeps, and a little for the binary
@@ -33,9 +40,8 @@ constexpr Column kColumns[2] = {
      CALIBPANEL_NUMVirtualOffsetSlave, CALIBPANEL_NUMRangeSlave, CALIBPANEL_NUMScaleFactorSlave},
 };
 
-// What edit mode shows, and what it dims. Dimming is given back as it was found, so that
-// leaving edit mode never undims SEND and GET on a dead link or the setpoint inputs that the
-// evaluation mode dims.
+// What edit mode shows, and what it dims. The setpoint inputs get their dimming back as it was
+// found (the evaluation mode dims them); SEND and GET follow the link (see releaseEditDims).
 struct Dimmable {
     int *panel;
     int control;
@@ -64,13 +70,32 @@ void holdEditDims() {
     g_heldOnPanel = CalibPanel;
 }
 
+// SEND and GET are worked out from the link as it is now, not as it was on entry: a line lost
+// meanwhile keeps them dimmed, and so does an operation that runs (a cycle dims them itself).
+int sendGetDimmed() {
+    return CommandButtonsDimmed() == 1 || StopFlag == 0 ? 1 : 0;
+}
+
 void releaseEditDims() {
     if (!g_editDimsHeld) return;
     g_editDimsHeld = false;
     // Panels loaded anew (a restart in the same process) start with their own dimming.
     if (g_heldOnPanel != CalibPanel) return;
-    for (int i = 0; i < kEditDimCount; ++i)
-        SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED, g_dimmedBefore[i]);
+    for (int i = 0; i < kEditDimCount; ++i) {
+        const bool linkCommand = kEditDims[i].panel == &MainPanel;
+        SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED,
+                         linkCommand ? sendGetDimmed() : g_dimmedBefore[i]);
+    }
+}
+
+void showTableFile(SensorSide sensor) {
+    SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile,
+               g_tableFile[sensor].empty() ? std::string(NoCalibFileText) : g_tableFile[sensor]);
+}
+
+// The sensor switch flipped: the path box follows it.
+void followSensorSwitch() {
+    showTableFile(CalibPageSensor());
 }
 
 void setFieldsEditable(bool editable) {
@@ -92,10 +117,16 @@ unsigned int fieldWord(int control) {
 
 } // namespace
 
-void SetCalibEditMode(unsigned int mode) {
-    const bool edit = mode == 0;
+void InitialiseCalibrationPage() {
+    ForgetLinTables();
+    // The form's limit, rounded to its decimals, is below the largest word's factor.
     for (const Column &column : kColumns)
         SetCtrlAttribute(CalibPanel, column.scaleFactor, ATTR_MAX_VALUE, MaxScaleFactor);
+    SetSensorSwitchFollower(followSensorSwitch);
+}
+
+void SetCalibEditMode(unsigned int mode) {
+    const bool edit = mode == 0;
     SetCtrlAttribute(CalibPanel, CALIBPANEL_TBOXCalibration, ATTR_VISIBLE, edit ? 0 : 1);
     for (int control : kEditOnlyControls)
         SetCtrlAttribute(CalibPanel, control, ATTR_VISIBLE, edit ? 1 : 0);
@@ -162,6 +193,19 @@ void ShowCalibrationColumn(SensorSide sensor, bool withScaleFactor) {
     if (withScaleFactor) SetCtrlVal(CalibPanel, column.scaleFactor, record.ScaleFactor / 1024.0);
 }
 
+int LinTableLoaded(SensorSide sensor) {
+    return g_tableFile[sensor].empty() ? 0 : 1;
+}
+
+const std::string &LinTableFile(SensorSide sensor) {
+    return g_tableFile[sensor];
+}
+
+void ForgetLinTables() {
+    g_tableFile[SENSOR_MASTER].clear();
+    g_tableFile[SENSOR_SLAVE].clear();
+}
+
 int ReadCalibrationFile(std::string *path, std::uint16_t table[LinTableWords], SensorSide sensor,
                         std::string *why) {
     std::string dir;
@@ -187,16 +231,23 @@ int CC_TBOXCalibration(int, int, int event, void *, int, int) {
 }
 
 int CC_PICBTNSelectCalibFile(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+    if (event != EVENT_COMMIT || FlashWriteRunning()) return 0;
     const SensorSide sensor = CalibPageSensor();
     std::string path;
     std::string why;
+    const char *side = sensor == SENSOR_MASTER ? "MASTER" : "SLAVE";
     if (ReadCalibrationFile(&path, LinearisationTable[sensor], sensor, &why) == 1) {
-        SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile, path);
+        g_tableFile[sensor] = path;
+        showTableFile(sensor);
         ShowCalibrationColumn(sensor, false);
+        // Also puts aside the refusal of an earlier choice.
+        ShowStatus(STATUS_MAIN, (std::string("Calib.-file loaded for the ") + side + "!").c_str());
         return 0;
     }
-    SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile, NoCalibFileText);
+    // The box says no valid file is chosen, and WRITE XF must not write an earlier file's
+    // table behind it.
+    g_tableFile[sensor].clear();
+    showTableFile(sensor);
     if (!why.empty()) ShowStatus(STATUS_MAIN, ("Calib.-file not loaded: " + why).c_str());
     return 0;
 }

@@ -16,6 +16,7 @@ namespace {
 
 VideoGraphLink g_video;
 VideoThresholdSaver g_saveThreshold = nullptr;
+SensorSwitchFollower g_followSensorSwitch = nullptr;
 
 struct PanelCtrl {
     int *panel;
@@ -489,7 +490,12 @@ int CC_BINSWmasterslave(int, int, int event, void *, int, int) {
         SetCtrlAttribute(CalibPanel, field, ATTR_VISIBLE, master == 1);
     for (int field : slaveFields)
         SetCtrlAttribute(CalibPanel, field, ATTR_VISIBLE, master != 1);
+    if (g_followSensorSwitch) g_followSensorSwitch();
     return 0;
+}
+
+void SetSensorSwitchFollower(SensorSwitchFollower follow) {
+    g_followSensorSwitch = follow;
 }
 
 int CC_CBTNSaveVideoThresholdA(int, int, int event, void *, int, int) {
