@@ -1,6 +1,7 @@
 // Mode indicators, the dimming that follows the modes, and the mode rings and switches.
 #include "modes.h"
 
+#include "com232.h"
 #include "measurement.h"
 #include "panels.h"
 #include "parameterset.h"
@@ -246,6 +247,9 @@ void saveThreshold(SensorSide sensor) {
     if (g_video.takePreviewAsCurve) g_video.takePreviewAsCurve(sensor);
     s.record->VideoThdAuto = readFront(s.sliderMain, s.sliderTsd);
     if (g_saveThreshold) g_saveThreshold(sensor, s.record->VideoThdAuto, 2);
+    // A save that was not acknowledged keeps its text: the curve read would replace it with
+    // one that looks like success, and the curve would not be the one saved anyway.
+    if (LinkTimedOut == 1) return;
     pumpEvents(s.curveDelay);
     if (g_video.readThresholdCurve) g_video.readThresholdCurve(sensor);
 }
