@@ -96,7 +96,7 @@ FlashWriteHold::~FlashWriteHold() {
         CC_BTNStop(TsdPanel, TSDPANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     else
         CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
-    ShowStatus(STATUS_MAIN | STATUS_TSD, text.c_str());
+    ShowStatus(TsdMode == 1 ? STATUS_TSD : STATUS_MAIN, text.c_str());
 }
 
 int FlashWriteRunning() {

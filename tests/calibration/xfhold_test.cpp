@@ -260,6 +260,90 @@ TEST_F(XFHoldTest, PageOneIsWrittenOnlyAfterTheRecordWasReadSinceTheConnection) 
     EXPECT_EQ(lastText(STATUS_MAIN), "XF-write-master OK: PAGE1 ...");
 }
 
+// As a technician meets it: the sensor at 19200 baud, the bytes paced as on a real line, the
+// table started with a click on WRITE XF; clicks on RUN, READ XF and the file button while it
+// runs find them dimmed and start nothing; a click on STOP ends the write with a text that says
+// the table is incomplete.
+TEST_F(XFHoldTest, ClicksDuringAWriteAt19200BaudStartNothingAndStopEndsIt) {
+    hxsim::Options options = hxsim::optionsForFamily(1);
+    options.baudIndex = 1; // 19200
+    options.paced = true;
+    startWithSensor(options);
+    InstallStatusLines(); // the real status lines
+    DisplayPanel(CalibPanel);
+    SetCalibEditMode(0);
+    setSwitch(SENSOR_MASTER);
+    load("FIRST.dat", CalibText(2048));
+    SetCtrlVal(CalibPanel, CALIBPANEL_BINSWWriteLinTable, 1);
+    chooseFile("OTHER.dat", CalibText(2048, 777));
+    sim->clearRequests();
+
+    std::vector<std::string> clickable;
+    whenReceived(8 + 10, [&] {
+        const HeldControl tried[] = {{&MainPanel, PANEL_BTNRun, "RUN"},
+                                     {&CalibPanel, CALIBPANEL_BTNReadCalibXF, "READ XF"},
+                                     {&CalibPanel, CALIBPANEL_PICBTNSelectCalibFile, "file"},
+                                     {&CalibPanel, CALIBPANEL_BTNWriteCalibXF, "WRITE XF"}};
+        for (const HeldControl &c : tried) {
+            if (widget(*c.panel, c.control)->isEnabled()) clickable.push_back(c.name);
+            QTest::mouseClick(widget(*c.panel, c.control), Qt::LeftButton);
+        }
+        QTimer::singleShot(200, [this] {
+            QTest::mouseClick(widget(MainPanel, PANEL_BTNStop), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(widget(CalibPanel, CALIBPANEL_BTNWriteCalibXF), Qt::LeftButton);
+    Pump(0.1);
+
+    EXPECT_TRUE(clickable.empty()) << ::testing::PrintToString(clickable);
+    const auto requests = sim->requests();
+    ASSERT_GT(requests.size(), 18u);
+    ASSERT_LT(requests.size(), 264u) << "STOP ended the write";
+    for (const hxsim::RequestRecord &r : requests)
+        EXPECT_TRUE(r.command == 180 || r.command == 182) << "nothing else went out: " << r.command;
+    EXPECT_EQ(::Sensor.Calib[SENSOR_MASTER].CalWord1, 1056) << "no file was loaded meanwhile";
+    const std::string text = CtrlText(MainPanel, PANEL_TEXTStatus);
+    EXPECT_NE(text.find("incomplete"), std::string::npos) << text;
+    EXPECT_EQ(CtrlInt(MainPanel, PANEL_BTNRun, ATTR_DIMMED), 0);
+    EXPECT_EQ(CtrlInt(CalibPanel, CALIBPANEL_BTNWriteCalibXF, ATTR_DIMMED), 0);
+}
+
+// The longest texts of the flash writes and the calibration files fit their status line
+// whole: neither the text store nor the line cuts them.
+TEST_F(XFHoldTest, TheLongTextsFitTheirStatusLines) {
+    startWithSensor();
+    InstallStatusLines();
+    struct Case {
+        int line;
+        std::string text;
+    };
+    const Case cases[] = {
+        {STATUS_MAIN, std::string("XF-master-write FAILED: PAGE9 ... 0x19F8 - stopped (") +
+                          DeviceGoneText + ")"},
+        {STATUS_MAIN, std::string("XF-master-erase STOPPED before PAGE9 ... 0x1900: ") +
+                          XFTableIncompleteText},
+        {STATUS_MAIN, "XF-slave-write refused: no calib.-file loaded for the SLAVE!"},
+        {STATUS_MAIN, XFSlaveRecordUnreadText},
+        {STATUS_MAIN, std::string(DeviceGoneText) + " - table not written!"},
+        {STATUS_MAIN, "Calib.-file not loaded: file of 99999999999 bytes, more than the 1048576 "
+                      "bytes a calibration file may have"},
+        {STATUS_MAIN, "Calib.-file not loaded: line 9999: value \"10 000 000\" is not one whole "
+                      "number"},
+        {STATUS_MAIN, "Calib.-file not loaded: line 99999: value count 4294967295 outside 0 to "
+                      "65535"},
+        {STATUS_TSD, XFMasterRecordUnreadText},
+    };
+    for (const Case &c : cases) {
+        SetStatusText(c.text.c_str());
+        EXPECT_EQ(std::string(StatusText), c.text) << "kept whole";
+        ShowStatus(c.line, c.text.c_str());
+        QWidget *label = c.line == STATUS_MAIN ? widget(MainPanel, PANEL_TEXTStatus)
+                                               : widget(TsdPanel, TSDPANEL_TSDTEXTStatus);
+        const int needed = label->fontMetrics().horizontalAdvance(QString::fromStdString(c.text));
+        EXPECT_LE(needed, label->contentsRect().width()) << c.text;
+    }
+}
+
 // Leaving edit mode works SEND and GET out from the link as it is then.
 TEST_F(XFHoldTest, LeavingEditModeAfterTheLinkWasLostKeepsSendAndGetDimmed) {
     startWithSensor();
