@@ -26,7 +26,12 @@ void toggleHelp(int panel, int control, const char *text) {
     ToggleHelpText(MainPanel, PANEL_TEXTHelp, MainPanel, control, HelpGap, HelpRise, text);
 }
 
+// Whether this press of STOP found something running (a cycle, the video, a recorder or a
+// flash write), so that STOP on an idle line does not hide the text of what ended before.
+bool g_stopFoundRunning = false;
+
 void requestStop() {
+    if (StopFlag != 1 || VideoArmed != 0) g_stopFoundRunning = true;
     StopFlag = 1;
     VideoArmed = 0;
 }
@@ -37,7 +42,7 @@ void restoreMainPanel() {
                         PANEL_BTNSend, PANEL_BTNGet, PANEL_RBTRam, PANEL_RBTEeprom, PANEL_RBTFile})
         SetCtrlAttribute(MainPanel, control, ATTR_DIMMED, 0);
     SetCtrlAttribute(RecorderPanel, RECORDERPANEL_CBTNStartRecord, ATTR_DIMMED, 0);
-    ShowStatus(STATUS_MAIN, CycleStoppedText);
+    if (g_stopFoundRunning) ShowStatus(STATUS_MAIN, CycleStoppedText);
 }
 
 // The button row back to idle, and the value displays and lamps back to their neutral look
@@ -58,7 +63,7 @@ void restoreTouchPanel() {
         SetCtrlVal(TsdNumPanel, lamp, 0);
     for (int lamp : {TSDGRAPHPANEL_LEDTolAbove, TSDGRAPHPANEL_LEDTolIn, TSDGRAPHPANEL_LEDTolBelow})
         SetCtrlVal(TsdGraphPanel, lamp, 0);
-    ShowStatus(STATUS_TSD, CycleStoppedText);
+    if (g_stopFoundRunning) ShowStatus(STATUS_TSD, CycleStoppedText);
 }
 
 } // namespace
@@ -99,10 +104,13 @@ int CC_BTNStop(int panel, int control, int event, void *, int, int) {
         break;
     case EVENT_COMMIT:
         requestStop();
+        // A flash write ends at its next frame and gives the panels back itself.
+        if (LineHeld()) break;
         if (TsdMode == 1)
             restoreTouchPanel();
         else
             restoreMainPanel();
+        g_stopFoundRunning = false;
         break;
     case EVENT_RIGHT_CLICK:
         toggleHelp(panel, control, StopHelpText);

@@ -8,6 +8,20 @@
 namespace {
 
 constexpr int HeaderItems = 5;
+// The header items in file order and what each may hold. Nothing is wrapped into its field: a
+// value that does not fit is a fault of the file, and would reach the sensor as another value.
+// CalWord1 above 65000 is how the sensor marks a page without a record, so a record written
+// with it would read back as none.
+struct HeaderItem {
+    const char *name;
+    long long max;
+    const char *unit;
+};
+constexpr HeaderItem kHeaderItems[HeaderItems] = {
+    {"CalWord1", CalWord1Max, ""},         {"CalWord0", 0xFFFF, ""},
+    {"range", 0xFFFFFFFFLL, " um"},        {"CalWord2", 0xFFFF, ""},
+    {"value count", 0xFFFF, ""},
+};
 constexpr int MaxDigits = 18; // fits a 64-bit integer with room to spare
 
 bool isBlank(char c) {
@@ -70,25 +84,48 @@ bool parseInteger(std::string_view token, long long *value) {
     return true;
 }
 
-// 16-bit items and table values keep the low 16 bits, as a 16-bit store of the number would.
-std::uint16_t lowWord(long long value) {
-    return static_cast<std::uint16_t>(static_cast<unsigned long long>(value) & 0xFFFFu);
-}
-
 bool startsWith(std::string_view text, std::string_view head) {
     return text.substr(0, head.size()) == head;
 }
 
-std::string lineText(int line, const char *what) {
+std::string lineText(int line, const std::string &what) {
     return "line " + std::to_string(line) + ": " + what;
 }
 
-// The value of an item line: the last word, after the tab that follows the name.
-bool itemValue(std::string_view line, long long *value) {
-    std::size_t cut = line.size();
-    while (cut > 0 && !isBlank(line[cut - 1]))
-        --cut;
-    return parseInteger(line.substr(cut), value);
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The value of an item line: the text after the tab that follows the name, which must be one
+// whole number. A value written with a blank inside ("10 000") is refused rather than guessed
+// at: taking its last group would give 0, taking it as grouped digits may not be what the
+// file's maker meant either. A line without a tab must be exactly a name and a value.
+bool itemValue(std::string_view line, long long *value, std::string *fault) {
+    const std::size_t tab = line.find('\t');
+    std::string_view text;
+    if (tab != std::string_view::npos) {
+        text = trimmed(line.substr(tab + 1));
+    } else {
+        std::size_t cut = line.find_first_of(" \f\v");
+        if (cut == std::string_view::npos) {
+            *fault = "no value after the name";
+            return false;
+        }
+        text = trimmed(line.substr(cut));
+    }
+    if (text.find_first_of(" \t\f\v") != std::string_view::npos) {
+        *fault = "value \"" + std::string(text) + "\" is not one whole number";
+        return false;
+    }
+    if (!parseInteger(text, value)) {
+        *fault = "bad number";
+        return false;
+    }
+    return true;
 }
 
 int fail(std::string *why, std::string text) {
@@ -106,17 +143,22 @@ int ParseCalibrationText(std::string_view text, CalibrationFileData *out, std::s
         return fail(why, "no [HEADER] at the start");
 
     long long items[HeaderItems] = {};
-    for (long long &item : items) {
+    for (int i = 0; i < HeaderItems; ++i) {
         if (!reader.nextFilledLine(&line)) return fail(why, "header ends early");
-        if (!itemValue(line, &item)) return fail(why, lineText(reader.line(), "bad number"));
+        std::string fault;
+        if (!itemValue(line, &items[i], &fault)) return fail(why, lineText(reader.line(), fault));
+        const HeaderItem &item = kHeaderItems[i];
+        if (items[i] < 0 || items[i] > item.max)
+            return fail(why, lineText(reader.line(), std::string(item.name) + " " +
+                                                         std::to_string(items[i]) +
+                                                         " outside 0 to " +
+                                                         std::to_string(item.max) + item.unit));
     }
-    if (items[2] < 0 || items[2] > 0xFFFFFFFFLL)
-        return fail(why, "range outside 0 to 4294967295 um");
-    data.CalWord1 = lowWord(items[0]);
-    data.CalWord0 = lowWord(items[1]);
+    data.CalWord1 = static_cast<std::uint16_t>(items[0]);
+    data.CalWord0 = static_cast<std::uint16_t>(items[1]);
     data.Range = static_cast<std::uint32_t>(items[2]);
-    data.CalWord2 = lowWord(items[3]);
-    data.LinValueCount = lowWord(items[4]);
+    data.CalWord2 = static_cast<std::uint16_t>(items[3]);
+    data.LinValueCount = static_cast<std::uint16_t>(items[4]);
     data.valueCount = data.LinValueCount == ShortLinTableWords ? ShortLinTableWords : LinTableWords;
 
     if (!reader.nextFilledLine(&line) || !startsWith(line, "[XFLASH]"))
@@ -145,7 +187,10 @@ int ParseCalibrationText(std::string_view text, CalibrationFileData *out, std::s
                 return fail(why, lineText(lineNo, "bad number"));
             if (count == data.valueCount)
                 return fail(why, lineText(lineNo, "more values than the header announces"));
-            data.table[count++] = lowWord(value);
+            if (value < 0 || value > 0xFFFF)
+                return fail(why, lineText(lineNo, "value " + std::to_string(value) +
+                                                      " outside 0 to 65535"));
+            data.table[count++] = static_cast<std::uint16_t>(value);
             i = end;
         }
         return 1;
@@ -162,7 +207,13 @@ int ParseCalibrationText(std::string_view text, CalibrationFileData *out, std::s
 
 int LoadCalibrationFile(const std::string &path, CalibrationFileData *out, std::string *why) {
     std::string text;
-    if (ReadWholeFile(path, &text, CalibFileMaxBytes) < 0) return fail(why, "cannot read the file");
+    long size = 0;
+    if (GetFileInfo(path, &size) == 1 && size > CalibFileMaxBytes)
+        return fail(why, "file of " + std::to_string(size) + " bytes, more than the " +
+                             std::to_string(CalibFileMaxBytes) +
+                             " bytes a calibration file may have");
+    if (ReadWholeFile(path, &text, CalibFileMaxBytes) < 0)
+        return fail(why, "cannot read the file (not a readable regular file)");
     return ParseCalibrationText(text, out, why);
 }
 

@@ -1,7 +1,7 @@
 // Calibration files: the text a sensor's calibration comes in, made for one sensor.
 //
 //   [HEADER]
-//   <name> TAB <CalWord1>
+//   <name> TAB <CalWord1: 0 to 65000>
 //   <name> TAB <CalWord0>
 //   <name> TAB <range in µm>
 //   <name> TAB <CalWord2>
@@ -9,8 +9,10 @@
 //   [XFLASH]
 //   <the linearisation values, decimal, separated by blanks, tabs, line ends, ',' or ';'>
 //
-// Items are known by their position, their names are not checked. Values are taken modulo
-// 65536, like the 16-bit items. A file is read whole into scratch and is either valid as a
+// Items are known by their position, their names are not checked; an item's value is the one
+// whole number after the tab. A value that does not fit its field (a table value of 70000 or
+// -1, a CalWord1 of the sensor's "no record" marker) refuses the file, naming the line: it is
+// never wrapped into another value. A file is read whole into scratch and is either valid as a
 // whole or not at all, so that a bad file never changes a record or a table half-way.
 #pragma once
 
@@ -25,6 +27,8 @@ inline constexpr int ShortLinTableWords = 1024;
 // Far above the biggest sensible file (2048 values of a few digits each); anything larger is
 // not a calibration file and is not read.
 inline constexpr long CalibFileMaxBytes = 1L << 20;
+// CalWord1 above this marks an XF page that holds no record (what an erased page reads as).
+inline constexpr long long CalWord1Max = 65000;
 
 inline constexpr const char CalibFileDefaultName[] = "XF-LINEAR.DAT";
 inline constexpr const char CalibFilePattern[] = "*.dat";

@@ -1,8 +1,11 @@
 // The calibration page: edit mode, the record fields of both columns, loading a calibration
 // file.
 #include "popup.h"
+#include "xfhold.h"
 
 #include "com232.h"
+#include "frontend.h"
+#include "modes.h"
 #include "panels.h"
 #include "parampages.h"
 #include "toolkit.h"
@@ -15,7 +18,16 @@ std::uint16_t LinearisationTable[2][LinTableWords] = {};
 
 namespace {
 
+// Which file each sensor's table came from; empty while none was loaded for it (or the last
+// choice failed), and then nothing is written from the table.
+std::string g_tableFile[2];
+
 constexpr int EditBackground = 0xFFFFFF;
+// Half the last of the six decimals the scale factor field keeps, and a little for the binary
+// neighbour of the decimal number.
+constexpr double ShownFactorTolerance = 0.5e-6 + 1.0e-9;
+// The largest scale factor word, as a factor: the field must hold it to show every record.
+constexpr double MaxScaleFactor = 4294967295.0 / 1024.0;
 constexpr int DisplayBackground = 0xE0E0E0;
 
 struct Column {
@@ -28,9 +40,8 @@ constexpr Column kColumns[2] = {
      CALIBPANEL_NUMVirtualOffsetSlave, CALIBPANEL_NUMRangeSlave, CALIBPANEL_NUMScaleFactorSlave},
 };
 
-// What edit mode shows, and what it dims. Dimming is given back as it was found, so that
-// leaving edit mode never undims SEND and GET on a dead link or the setpoint inputs that the
-// evaluation mode dims.
+// What edit mode shows, and what it dims. The setpoint inputs get their dimming back as it was
+// found (the evaluation mode dims them); SEND and GET follow the link (see releaseEditDims).
 struct Dimmable {
     int *panel;
     int control;
@@ -59,13 +70,32 @@ void holdEditDims() {
     g_heldOnPanel = CalibPanel;
 }
 
+// SEND and GET are worked out from the link as it is now, not as it was on entry: a line lost
+// meanwhile keeps them dimmed, and so does an operation that runs (a cycle dims them itself).
+int sendGetDimmed() {
+    return CommandButtonsDimmed() == 1 || StopFlag == 0 ? 1 : 0;
+}
+
 void releaseEditDims() {
     if (!g_editDimsHeld) return;
     g_editDimsHeld = false;
     // Panels loaded anew (a restart in the same process) start with their own dimming.
     if (g_heldOnPanel != CalibPanel) return;
-    for (int i = 0; i < kEditDimCount; ++i)
-        SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED, g_dimmedBefore[i]);
+    for (int i = 0; i < kEditDimCount; ++i) {
+        const bool linkCommand = kEditDims[i].panel == &MainPanel;
+        SetCtrlAttribute(*kEditDims[i].panel, kEditDims[i].control, ATTR_DIMMED,
+                         linkCommand ? sendGetDimmed() : g_dimmedBefore[i]);
+    }
+}
+
+void showTableFile(SensorSide sensor) {
+    SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile,
+               g_tableFile[sensor].empty() ? std::string(NoCalibFileText) : g_tableFile[sensor]);
+}
+
+// The sensor switch flipped: the path box follows it.
+void followSensorSwitch() {
+    showTableFile(CalibPageSensor());
 }
 
 void setFieldsEditable(bool editable) {
@@ -86,6 +116,14 @@ unsigned int fieldWord(int control) {
 }
 
 } // namespace
+
+void InitialiseCalibrationPage() {
+    ForgetLinTables();
+    // The form's limit, rounded to its decimals, is below the largest word's factor.
+    for (const Column &column : kColumns)
+        SetCtrlAttribute(CalibPanel, column.scaleFactor, ATTR_MAX_VALUE, MaxScaleFactor);
+    SetSensorSwitchFollower(followSensorSwitch);
+}
 
 void SetCalibEditMode(unsigned int mode) {
     const bool edit = mode == 0;
@@ -113,8 +151,16 @@ std::uint32_t ScaleFactorField(double factor) {
     if (!std::isfinite(factor) || factor <= 0.0) return 0;
     const double product = factor * 1024.0;
     if (product >= 4294967295.0) return 0xFFFFFFFFu;
-    // As with the mm inputs: the field holds a decimal number whose binary neighbour may lie a
-    // hair below the exact product, so truncate from whole millionths.
+    // The field keeps six decimals, k / 1024 needs up to ten: the factor shown for a word k lies
+    // up to half a millionth away from k / 1024, and truncating it would give k - 1 for about
+    // half of all words. A factor that close to some k / 1024 is the display of k and means k,
+    // so that a record read and written back unchanged reaches the sensor bit for bit. No other
+    // six-decimal number lies that close to a k / 1024.
+    const long long nearest = std::llround(product);
+    if (std::fabs(factor - static_cast<double>(nearest) / 1024.0) <= ShownFactorTolerance)
+        return static_cast<std::uint32_t>(nearest);
+    // A factor typed by hand: as with the mm inputs, the field holds a decimal number whose
+    // binary neighbour may lie a hair below the exact product, so truncate from whole millionths.
     const long long millionths = std::llround(product * 1.0e6);
     return static_cast<std::uint32_t>(millionths / 1000000);
 }
@@ -147,6 +193,19 @@ void ShowCalibrationColumn(SensorSide sensor, bool withScaleFactor) {
     if (withScaleFactor) SetCtrlVal(CalibPanel, column.scaleFactor, record.ScaleFactor / 1024.0);
 }
 
+int LinTableLoaded(SensorSide sensor) {
+    return g_tableFile[sensor].empty() ? 0 : 1;
+}
+
+const std::string &LinTableFile(SensorSide sensor) {
+    return g_tableFile[sensor];
+}
+
+void ForgetLinTables() {
+    g_tableFile[SENSOR_MASTER].clear();
+    g_tableFile[SENSOR_SLAVE].clear();
+}
+
 int ReadCalibrationFile(std::string *path, std::uint16_t table[LinTableWords], SensorSide sensor,
                         std::string *why) {
     std::string dir;
@@ -172,16 +231,23 @@ int CC_TBOXCalibration(int, int, int event, void *, int, int) {
 }
 
 int CC_PICBTNSelectCalibFile(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+    if (event != EVENT_COMMIT || FlashWriteRunning()) return 0;
     const SensorSide sensor = CalibPageSensor();
     std::string path;
     std::string why;
+    const char *side = sensor == SENSOR_MASTER ? "MASTER" : "SLAVE";
     if (ReadCalibrationFile(&path, LinearisationTable[sensor], sensor, &why) == 1) {
-        SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile, path);
+        g_tableFile[sensor] = path;
+        showTableFile(sensor);
         ShowCalibrationColumn(sensor, false);
+        // Also puts aside the refusal of an earlier choice.
+        ShowStatus(STATUS_MAIN, (std::string("Calib.-file loaded for the ") + side + "!").c_str());
         return 0;
     }
-    SetCtrlVal(CalibPanel, CALIBPANEL_TBOXCalibFile, NoCalibFileText);
+    // The box says no valid file is chosen, and WRITE XF must not write an earlier file's
+    // table behind it.
+    g_tableFile[sensor].clear();
+    showTableFile(sensor);
     if (!why.empty()) ShowStatus(STATUS_MAIN, ("Calib.-file not loaded: " + why).c_str());
     return 0;
 }

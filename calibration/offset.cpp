@@ -1,6 +1,7 @@
 // The virtual offset on the touch-screen offset view: computed from a reference part, read
 // from and written to the MASTER's XF page 1 together with the rest of its record.
 #include "popup.h"
+#include "xfhold.h"
 #include "xflash.h"
 
 #include "com232.h"
@@ -44,7 +45,7 @@ int CC_CBTNCalculateOffset(int, int, int event, void *, int, int) {
 }
 
 int CC_CBTNReadOffset(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+    if (event != EVENT_COMMIT || FlashWriteRunning()) return 0;
     beginLinkUse();
     const int read = ReadCalibPage1(SENSOR_MASTER);
     HandLinkBackToCycle();
@@ -56,7 +57,7 @@ int CC_CBTNReadOffset(int, int, int event, void *, int, int) {
 }
 
 int CC_CBTNWriteOffset(int, int, int event, void *, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+    if (event != EVENT_COMMIT || FlashWriteRunning()) return 0;
     CalibrationRecord &master = Sensor.Calib[SENSOR_MASTER];
     master.CalWord1 = static_cast<std::uint16_t>(calibField(CALIBPANEL_NUMCalWord1Master));
     master.CalWord0 = static_cast<std::uint16_t>(calibField(CALIBPANEL_NUMCalWord0Master));
@@ -72,7 +73,10 @@ int CC_CBTNWriteOffset(int, int, int event, void *, int, int) {
     SetCtrlVal(CalibPanel, CALIBPANEL_NUMVirtualOffsetSlave,
                static_cast<unsigned int>(master.VirtualOffset));
     beginLinkUse();
-    WriteCalibPage1(SENSOR_MASTER);
+    {
+        const FlashWriteHold hold;
+        WriteCalibPage1(SENSOR_MASTER);
+    }
     HandLinkBackToCycle();
     return 0;
 }

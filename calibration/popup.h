@@ -12,16 +12,28 @@
 // ---- calibration page ----------------------------------------------------------------------
 // 1 while the calibration page is in edit mode (start value 0, display mode).
 extern int CalibEditMode;
-// One linearisation table per sensor (indexed by SensorSide), 0 until a file is loaded.
+// One linearisation table per sensor (indexed by SensorSide), 0 until a file is loaded. A write
+// takes a copy when it starts, so that nothing done meanwhile changes what reaches the flash.
 extern std::uint16_t LinearisationTable[2][LinTableWords];
 
 inline constexpr const char NoCalibFileText[] = "No valid calib.-file selected!";
+
+// Start-up, before the first record is shown: no table loaded, the scale factor fields able
+// to show every record, the path box following the sensor switch.
+void InitialiseCalibrationPage();
 
 // 0 = edit mode: the record fields become inputs, the file button and the XF buttons with their
 // options appear, the setpoint inputs and SEND/GET are dimmed. 1 (and above) = display mode,
 // the reverse; dimming that edit mode did not set is left as it was. Both clear the
 // linearisation write option. CalibEditMode follows.
 void SetCalibEditMode(unsigned int mode);
+
+// 1 when a table was loaded from a file for `sensor` (and its last file choice did not fail);
+// the file's path (empty when none). WRITE XF writes no table that was not loaded.
+int LinTableLoaded(SensorSide sensor);
+const std::string &LinTableFile(SensorSide sensor);
+// Forgets which tables were loaded (start-up).
+void ForgetLinTables();
 
 // Asks for a calibration file and loads it for `sensor`: the header items into that sensor's
 // record, the values into `table`. A file that is not valid as a whole changes nothing. 1
@@ -37,14 +49,17 @@ void TakeCalibrationFields();
 // Shows a sensor's record in its column. The SLAVE column's offset field shows the MASTER's
 // virtual offset. `withScaleFactor` false leaves the scale factor field as it is.
 void ShowCalibrationColumn(SensorSide sensor, bool withScaleFactor);
-// The scale factor word for a shown factor: × 1024, truncated toward zero, held in 0..2^32-1.
+// The scale factor word for a shown factor: the word k whose six-decimal display it is (so
+// that an unchanged field means the word it shows), else × 1024 truncated toward zero; held in
+// 0..2^32-1.
 std::uint32_t ScaleFactorField(double factor);
 
 // ---- control callbacks -----------------------------------------------------------------------
 // Right double click: toggles the edit mode.
 int CC_TBOXCalibration(int panel, int control, int event, void *callbackData, int eventData1,
                        int eventData2);
-// Commit: loads a calibration file for the sensor the page is set to.
+// Commit: loads a calibration file for the sensor the page is set to; the path box shows the
+// file, and follows the sensor switch. A failed or cancelled choice forgets that sensor's table.
 int CC_PICBTNSelectCalibFile(int panel, int control, int event, void *callbackData, int eventData1,
                              int eventData2);
 // Commit: writes the record (option 1) and/or the linearisation table (option 2) of the chosen

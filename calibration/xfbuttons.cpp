@@ -1,6 +1,7 @@
 // The XF buttons of the calibration page. They stand where the information box stands in
 // display mode, so a right double click on them leaves edit mode as it entered it.
 #include "popup.h"
+#include "xfhold.h"
 #include "xflash.h"
 
 #include "com232.h"
@@ -9,6 +10,9 @@
 #include "service.h"
 #include "toolkit.h"
 #include "utility.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,20 +35,45 @@ void beginLinkUse() {
     AwaitSuspendedCycleAnswer();
 }
 
+// Refuses a write the page cannot stand behind: a table never loaded for this sensor (or
+// whose last file choice failed) would put zeros or another file's table into its flash.
+bool tableLoadedFor(SensorSide sensor) {
+    if (LinTableLoaded(sensor)) return true;
+    const bool master = sensor == SENSOR_MASTER;
+    SetStatusText(master ? "XF-master-write refused: no calib.-file loaded for the MASTER!"
+                         : "XF-slave-write refused: no calib.-file loaded for the SLAVE!");
+    ShowStatus(STATUS_MAIN, StatusText);
+    return false;
+}
+
 void writeCalibration() {
+    if (FlashWriteRunning()) return; // a second press while the first write runs
     const SensorSide sensor = CalibPageSensor();
     const int page1 = optionSet(CALIBPANEL_BINSWWritePage1);
     const int table = optionSet(CALIBPANEL_BINSWWriteLinTable);
     TakeCalibrationFields();
     if (!page1 && !table) return;
+    if (table && !tableLoadedFor(sensor)) return;
+    // What goes to the flash is the table as it stands now.
+    const std::vector<std::uint16_t> snapshot(LinearisationTable[sensor],
+                                              LinearisationTable[sensor] + LinTableWords);
     beginLinkUse();
-    // A record that did not arrive is no ground for rewriting the table behind it.
-    const bool recordWritten = !page1 || WriteCalibPage1(sensor) == 1;
-    if (recordWritten && table) WriteLinearisationTable(sensor, LinearisationTable[sensor]);
+    {
+        const FlashWriteHold hold;
+        // A record that did not arrive is no ground for rewriting the table behind it.
+        const bool recordWritten = !page1 || WriteCalibPage1(sensor) == 1;
+        if (!recordWritten && table) {
+            SetStatusText((std::string(StatusText) + " - table not written!").c_str());
+            ShowStatus(STATUS_MAIN, StatusText);
+        } else if (table) {
+            WriteLinearisationTable(sensor, snapshot.data());
+        }
+    }
     HandLinkBackToCycle();
 }
 
 void readCalibration() {
+    if (FlashWriteRunning()) return;
     beginLinkUse();
     if (ReadCalibPage1(SENSOR_MASTER) == 1) {
         settle(0.1);

@@ -1,6 +1,7 @@
 // Erase and write requests for the external flash, the page-1 record write, and the table
 // sequence with its progress bar.
 #include "xflash.h"
+#include "xfhold.h"
 
 #include "com232.h"
 #include "panels.h"
@@ -82,21 +83,36 @@ void drawProgress(SensorSide sensor, unsigned int address) {
                                            1.0, VAL_GREEN, VAL_GREEN);
 }
 
-void settle(double seconds) {
+// Waits, processing events; false when STOP asked the write to end meanwhile.
+bool settle(double seconds) {
     const double end = Timer() + seconds;
-    while (Timer() < end)
+    while (Timer() < end && !FlashWriteStopAsked())
         ProcessSystemEventsUntil(end);
+    return !FlashWriteStopAsked();
+}
+
+const char *sideName(SensorSide sensor) {
+    return sensor == SENSOR_MASTER ? "master" : "slave";
+}
+
+void showText(const std::string &text) {
+    SetStatusText(text.c_str());
+    ShowStatus(STATUS_MAIN, StatusText);
 }
 
 // The text that ends a stopped table write: which step failed where, and why.
 void reportStop(const char *what, SensorSide sensor, std::uint16_t address) {
     const std::string cause = StatusText;
-    char text[StatusTextMax + 1];
-    std::snprintf(text, sizeof text, "XF-%s-%s FAILED: PAGE%d ... 0x%s - stopped (%s)",
-                  sensor == SENSOR_MASTER ? "master" : "slave", what, pageOf(address),
-                  hexAddress(address).c_str(), cause.c_str());
-    SetStatusText(text);
-    ShowStatus(STATUS_MAIN, StatusText);
+    showText(std::string("XF-") + sideName(sensor) + "-" + what + " FAILED: PAGE" +
+             std::to_string(pageOf(address)) + " ... 0x" + hexAddress(address) + " - stopped (" +
+             cause + ")");
+}
+
+// The text that ends a table write STOP ended: the pages hold part of a table.
+void reportIncomplete(const char *what, SensorSide sensor, std::uint16_t address) {
+    showText(std::string("XF-") + sideName(sensor) + "-" + what + " STOPPED before PAGE" +
+             std::to_string(pageOf(address)) + " ... 0x" + hexAddress(address) + ": " +
+             XFTableIncompleteText);
 }
 
 } // namespace
@@ -121,6 +137,13 @@ void BuildXFWriteRequest(std::uint16_t command, std::uint16_t address, std::uint
 
 int WriteCalibPage1(SensorSide sensor) {
     const bool master = sensor == SENSOR_MASTER;
+    // The record goes to the sensor whole: unread, it holds start-up values or another
+    // sensor's, and they would replace the sensor's own words.
+    if (Sensor.CalibRead[sensor] != 1) {
+        SetStatusText(master ? XFMasterRecordUnreadText : XFSlaveRecordUnreadText);
+        ShowStatus(STATUS_MAIN | STATUS_TSD, StatusText);
+        return 0;
+    }
     std::memset(FramePayload, 0, sizeof FramePayload);
     PackCalibrationRecord(Sensor.Calib[sensor], FramePayload);
     AckRequest request;
@@ -169,17 +192,26 @@ int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
     g_progressPlot[sensor] = 0;
     for (int page = XFFirstTablePage; page <= XFLastTablePage; ++page) {
         const std::uint16_t address = XFPageStart(page);
+        if (FlashWriteStopAsked()) {
+            reportIncomplete("erase", sensor, address);
+            return -1;
+        }
         if (!EraseXFPage(address, sensor)) {
             reportStop("erase", sensor, address);
             return 0;
         }
-        settle(XFEraseSettle);
+        settle(XFEraseSettle); // a STOP meanwhile is seen before the next frame
     }
     const int frames = (XFLastTablePage - XFFirstTablePage + 1) * XFPageWords / XFWordsPerFrame;
     for (int i = 0; i < frames; ++i) {
         const auto offset = static_cast<std::uint16_t>(XFWordsPerFrame * i);
+        const auto address = static_cast<std::uint16_t>(XFTableBase + offset);
+        if (FlashWriteStopAsked()) {
+            reportIncomplete("write", sensor, address);
+            return -1;
+        }
         if (!WriteXFWords(XFWordsPerFrame, XFTableBase, offset, table, sensor)) {
-            reportStop("write", sensor, static_cast<std::uint16_t>(XFTableBase + offset));
+            reportStop("write", sensor, address);
             return 0;
         }
     }

@@ -35,7 +35,15 @@ inline constexpr std::uint16_t XFPageStart(int page) {
     return static_cast<std::uint16_t>(XFBase + page * XFPageWords);
 }
 
-// Writes the sensor's record (command 23) to XF page 1. 1 acknowledged, 0 time-out.
+inline constexpr const char XFTableIncompleteText[] =
+    "table incomplete - write it again!";
+inline constexpr const char XFMasterRecordUnreadText[] =
+    "PAGE1 not written: MASTER record not read since CONNECT - READ it first!";
+inline constexpr const char XFSlaveRecordUnreadText[] =
+    "PAGE1 not written: SLAVE record not read since CONNECT - READ XF first!";
+
+// Writes the sensor's record (command 23) to XF page 1. 1 acknowledged, 0 time-out or refused:
+// a record not read from the sensor since the connection is not written (nothing is sent).
 int WriteCalibPage1(SensorSide sensor);
 // Erases the page that starts at `address`. 1 acknowledged, 0 time-out.
 int EraseXFPage(std::uint16_t address, SensorSide sensor);
@@ -44,7 +52,8 @@ int EraseXFPage(std::uint16_t address, SensorSide sensor);
 int WriteXFWords(std::uint16_t count, std::uint16_t base, std::uint16_t offset,
                  const std::uint16_t *table, SensorSide sensor);
 // Erases pages 2-9 and writes the whole table, stopping at the first failure with a text that
-// names the page and address. 1 written, 0 stopped.
+// names the page and address. 1 written, 0 failed, -1 ended by STOP between two frames (see
+// xfhold.h) with a text that says the table is incomplete.
 int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table);
 
 // Builds the erase and write requests byte by byte into RequestBuffer (the command's high byte

@@ -33,7 +33,8 @@ extern std::int32_t LinkTimedOut;  // 1: the last exchange ended by time-out
 // Stop request and end state of the acquisition cycles: 0 running, 1 stopped or idle (start
 // value), -1 measurement time-out, 2 to 4 the main-panel recorder's end states.
 extern std::int32_t StopFlag;
-inline constexpr int StatusTextMax = 107;
+// Room for the longest text of ours with a cause behind it; the status lines show them whole.
+inline constexpr int StatusTextMax = 255;
 extern char StatusText[StatusTextMax + 1];           // message of the last exchange
 extern unsigned char RequestBuffer[LinkBufferBytes]; // the request in its first 36 bytes
 extern unsigned char ReceiveBuffer[LinkBufferBytes]; // a response frame or a raw answer

@@ -331,6 +331,8 @@ std::uint16_t ValidPixelCount(std::uint16_t sent) {
 }
 
 int ConnectSensor(std::uint16_t port) {
+    // Whatever answers now may be another sensor: its records must be read anew.
+    Sensor.CalibRead[SENSOR_MASTER] = Sensor.CalibRead[SENSOR_SLAVE] = 0;
     const int line = EchoCheck(port);
     if (line == 1)
         identifySensors(port);
@@ -372,6 +374,7 @@ int ReadCalibPage1(SensorSide sensor) {
     request.ownAnswerOnly = true; // the record is kept and shapes every measurement
     int result = AcknowledgedExchange(request);
     if (result == 1) {
+        Sensor.CalibRead[sensor] = 1;
         CalibrationRecord &record = Sensor.Calib[sensor];
         UnpackCalibrationRecord(FramePayload, &record);
         if (record.CalWord1 > 65000) { // an erased page: no record written yet

@@ -32,6 +32,10 @@ struct SensorIdentity {
     double VideoXPositions[VideoPointCount] = {};
     char FirmwareText[FirmwareTextBytes + 1] = {};
     CalibrationRecord Calib[2]; // indexed by SensorSide
+    // 1 once the sensor answered a read of its XF page 1 since the connection (also when the
+    // page held no record): only then does Calib hold what the sensor holds, and only then may
+    // the record be written back. Cleared by every connect sequence.
+    int CalibRead[2] = {0, 0};
 };
 
 extern SensorIdentity Sensor;

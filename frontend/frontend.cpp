@@ -5,8 +5,26 @@
 
 #include "toolkit.h"
 
+namespace {
+int g_commandButtonsDimmed = 0;
+int g_lineHeld = 0;
+} // namespace
+
+int CommandButtonsDimmed() {
+    return g_commandButtonsDimmed;
+}
+
+void SetLineHeld(int held) {
+    g_lineHeld = held ? 1 : 0;
+}
+
+int LineHeld() {
+    return g_lineHeld;
+}
+
 void SetCommandButtonsDimmed(int dimmed) {
     const int flag = dimmed > 1 ? 1 : dimmed;
+    g_commandButtonsDimmed = flag;
     for (int control :
          {PANEL_BTNSend, PANEL_BTNGet, PANEL_BTNRun, PANEL_BTNVideo, PANEL_ButtonTeach})
         SetCtrlAttribute(MainPanel, control, ATTR_DIMMED, flag);

@@ -1,6 +1,7 @@
 // Mode indicators, the dimming that follows the modes, and the mode rings and switches.
 #include "modes.h"
 
+#include "com232.h"
 #include "measurement.h"
 #include "panels.h"
 #include "parameterset.h"
@@ -16,6 +17,7 @@ namespace {
 
 VideoGraphLink g_video;
 VideoThresholdSaver g_saveThreshold = nullptr;
+SensorSwitchFollower g_followSensorSwitch = nullptr;
 
 struct PanelCtrl {
     int *panel;
@@ -245,6 +247,9 @@ void saveThreshold(SensorSide sensor) {
     if (g_video.takePreviewAsCurve) g_video.takePreviewAsCurve(sensor);
     s.record->VideoThdAuto = readFront(s.sliderMain, s.sliderTsd);
     if (g_saveThreshold) g_saveThreshold(sensor, s.record->VideoThdAuto, 2);
+    // A save that was not acknowledged keeps its text: the curve read would replace it with
+    // one that looks like success, and the curve would not be the one saved anyway.
+    if (LinkTimedOut == 1) return;
     pumpEvents(s.curveDelay);
     if (g_video.readThresholdCurve) g_video.readThresholdCurve(sensor);
 }
@@ -489,7 +494,12 @@ int CC_BINSWmasterslave(int, int, int event, void *, int, int) {
         SetCtrlAttribute(CalibPanel, field, ATTR_VISIBLE, master == 1);
     for (int field : slaveFields)
         SetCtrlAttribute(CalibPanel, field, ATTR_VISIBLE, master != 1);
+    if (g_followSensorSwitch) g_followSensorSwitch();
     return 0;
+}
+
+void SetSensorSwitchFollower(SensorSwitchFollower follow) {
+    g_followSensorSwitch = follow;
 }
 
 int CC_CBTNSaveVideoThresholdA(int, int, int event, void *, int, int) {

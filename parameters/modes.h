@@ -122,6 +122,10 @@ int CC_DROPvthdmodeA(int panel, int control, int event, void *callbackData, int 
                      int eventData2);
 int CC_DROPvthdmodeB(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);
+// Called after the calibration page's sensor switch showed the chosen sensor's column (null:
+// nothing more), so that what the page shows of that sensor follows the switch.
+using SensorSwitchFollower = void (*)();
+void SetSensorSwitchFollower(SensorSwitchFollower follow);
 int CC_BINSWmasterslave(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);
 int CC_CBTNSaveVideoThresholdA(int panel, int control, int event, void *callbackData,

@@ -5,6 +5,8 @@
 // order comes from the word numbers.
 #include "parameterset.h"
 
+#include "utility.h"
+
 #include <array>
 
 ParameterSetRecord ParameterSet;
@@ -209,7 +211,9 @@ int ApplyParameterIni(const IniText &ini, ParameterSetRecord &set) {
 }
 
 int WriteParameterFile(const std::string &path) {
-    return ParameterSetToIni(ParameterSet).writeToFile(path) == 0 ? 1 : 0;
+    const int written = ParameterSetToIni(ParameterSet).writeToFile(path);
+    if (written == WriteRefusedNotRegular) return -1;
+    return written == 0 ? 1 : 0;
 }
 
 int ReadParameterFile(const std::string &path) {

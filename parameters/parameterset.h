@@ -92,7 +92,8 @@ void ValidateParameterSet(uint16_t pixelCount);
 
 // ---- Parameter file ------------------------------------------------------------------------
 // Writes the whole module-level set. 1 on success, 0 when the file could not be written (the
-// old file then stays as it was). Callers do not have to report the result.
+// old file then stays as it was), -1 when the path (or where its links end) is no regular file
+// (a FIFO, a device): it is left untouched. Callers do not have to report the result.
 int WriteParameterFile(const std::string &path);
 // Reads the file into the module-level set key by key: every key found with a valid integer
 // value is stored (16-bit fields take the low 16 bits), every other field keeps its value.

@@ -164,7 +164,10 @@ void sendToFile() {
         ShowStatus(STATUS_MAIN, ParamNotOverwrittenText);
         return;
     }
-    ShowStatus(STATUS_MAIN, WriteParameterFile(path) ? ParamSavedText : ParamNotWrittenText);
+    const int written = WriteParameterFile(path);
+    ShowStatus(STATUS_MAIN, written == 1   ? ParamSavedText
+                            : written < 0 ? ParamNotRegularText
+                                          : ParamNotWrittenText);
 }
 
 // Writes one parameter frame; the sensor does not answer a SEND. Returns the bytes written.

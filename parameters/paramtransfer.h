@@ -40,6 +40,8 @@ inline constexpr const char ParamSaveCancelledText[] = "Parameter saving to file
 inline constexpr const char ParamNotOverwrittenText[] = "Parameter not saved to file!";
 inline constexpr const char ParamSavedText[] = "Parameter saved to file!";
 inline constexpr const char ParamNotWrittenText[] = "Parameter file could not be written!";
+inline constexpr const char ParamNotRegularText[] =
+    "Parameter file not written: the path is no regular file (FIFO, device...)!";
 inline constexpr const char ParamReadCancelledText[] = "Parameter not read from file!";
 inline constexpr const char ParamReadText[] = "Parameter read from file!";
 inline constexpr const char ParamNotReadText[] = "Parameter file could not be read!";

@@ -10,6 +10,8 @@
 #include "toolkit.h"
 #include "utility.h"
 
+#include <cstdio>
+
 namespace {
 
 const char SectionConnection[] = "CONNECTION";
@@ -112,5 +114,10 @@ void WriteAppSettings(const std::string &path) {
     ini.putInt(SectionApplication, "Panel pos. y", top);
     ini.putInt(SectionApplication, "Panel width ", width);
     ini.putInt(SectionApplication, "Panel height", height);
-    if (ini.writeToFile(path) == 0) SetFileAttrs(path, 0, 0, 1, 0);
+    const int written = ini.writeToFile(path);
+    if (written == 0) SetFileAttrs(path, 0, 0, 1, 0);
+    // The program is closing, no status line is left to show it on.
+    if (written == WriteRefusedNotRegular)
+        std::fprintf(stderr, "HX-MS-Scope: settings not saved, %s is no regular file\n",
+                     path.c_str());
 }

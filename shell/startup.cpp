@@ -71,6 +71,7 @@ void initialiseState() {
     ResetAcquisitionState();
     ConnectVideoUnit();
     ConnectTouchFrontEnd();
+    InitialiseCalibrationPage();
 }
 
 // The bar graphs start empty with cursor 1 at the left and cursor 2 hidden.
@@ -217,7 +218,9 @@ int CC_TSDPANEL(int, int event, void *, int, int) {
         WriteAppSettings(SettingsFilePath);
         StopFlag = 1;
         Delay(0.2);
-        CloseCom(ComPort);
+        // A flash write waits for the answer to its frame on the line, then ends as on STOP;
+        // the port closes on the way out.
+        if (!LineHeld()) CloseCom(ComPort);
         QuitUserInterface(0);
         break;
     case EVENT_RIGHT_DOUBLE_CLICK:

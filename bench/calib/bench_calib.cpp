@@ -101,6 +101,35 @@ Figures ProgramTableWrite() {
     return f;
 }
 
+// The file popup's answer: the benchmark's calibration file.
+std::string g_benchFile;
+int AnswerBenchFile(const char *, const char *, const char *, const char *, int,
+                    std::string *path) {
+    *path = g_benchFile;
+    return VAL_EXISTING_FILE_SELECTED;
+}
+
+// A table is written only when it was loaded for the sensor: load one (values k * 31) through
+// the file button, as the operator does.
+bool LoadBenchTable() {
+    std::string dir;
+    if (GetProjectDir(&dir) != 0) return false;
+    std::string text = "[HEADER]\r\nCAL-WORD-1\t1056\r\nCAL-WORD-0\t2\r\nRANGE-UM\t10000\r\n"
+                       "CAL-WORD-2\t7\r\nLIN-VALUES\t2048\r\n[XFLASH]\r\n";
+    for (int k = 0; k < LinTableWords; ++k)
+        text += std::to_string(k * 31) + (k % 8 == 7 ? "\r\n" : "\t");
+    g_benchFile = MakePathname(dir, "BENCH-XF-LINEAR.DAT");
+    if (WriteFileAtomically(g_benchFile, text) != 0) return false;
+    SetFileSelectPopupHook(AnswerBenchFile);
+    SetCalibEditMode(0);
+    SetCtrlVal(CalibPanel, CALIBPANEL_BINSWmasterslave, 1);
+    CC_PICBTNSelectCalibFile(CalibPanel, CALIBPANEL_PICBTNSelectCalibFile, EVENT_COMMIT, nullptr,
+                             0, 0);
+    SetFileSelectPopupHook(nullptr);
+    DeleteFile(g_benchFile);
+    return LinTableLoaded(SENSOR_MASTER) == 1;
+}
+
 Settings ParseArguments(int argc, char **argv) {
     Settings s;
     for (int i = 1; i < argc; ++i) {
@@ -143,8 +172,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench_calib: cannot open %s\n", sim.path().c_str());
         return 1;
     }
-    for (int k = 0; k < LinTableWords; ++k)
-        LinearisationTable[SENSOR_MASTER][k] = static_cast<std::uint16_t>(k * 31);
+    if (!LoadBenchTable()) {
+        std::fprintf(stderr, "bench_calib: the benchmark's calibration file did not load\n");
+        return 1;
+    }
 
     const double line = kExchanges * kBitsPerExchange / static_cast<double>(settings.baud);
     std::printf("bench_calib: a full MASTER table write (8 erases + 256 writes = %d exchanges of "

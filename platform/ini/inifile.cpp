@@ -172,7 +172,8 @@ int IniText::readFromFile(const std::string &path) {
 }
 
 int IniText::writeToFile(const std::string &path) const {
-    return WriteFileAtomically(path, serialize()) == 0 ? 0 : -1;
+    const int written = WriteFileAtomically(path, serialize());
+    return written == 0 || written == WriteRefusedNotRegular ? written : -1;
 }
 
 IniText::Section &IniText::sectionFor(const std::string &name) {

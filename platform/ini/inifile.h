@@ -41,7 +41,9 @@ class IniText {
     // content unchanged; a failed write leaves the old file unchanged. Files larger than
     // MaxFileSize count as unreadable, and so does anything that is not a regular file (a
     // FIFO, a device), without waiting on it. The settings, port and parameter files are a
-    // few kB; the limit keeps the memory a damaged file takes within a few MB.
+    // few kB; the limit keeps the memory a damaged file takes within a few MB. A write to
+    // anything but a regular file (also through a link) returns WriteRefusedNotRegular and
+    // leaves it untouched.
     static constexpr long MaxFileSize = 256L << 10;
     int readFromFile(const std::string &path);
     int writeToFile(const std::string &path) const;

@@ -68,7 +68,8 @@ void removeStaleTemporaries(const std::string &folder) {
 }
 
 // The path a chain of symbolic links ends at (the path itself when it is none); a chain that
-// does not end within a sane number of links is written as given.
+// does not end within a sane number of links gives the path itself, which is then no regular
+// file and is not written.
 std::string followLinks(const std::string &path) {
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
@@ -81,6 +82,14 @@ std::string followLinks(const std::string &path) {
         current = target.front() == '/' ? target : MakePathname(fdio::FolderOf(current), target);
     }
     return path;
+}
+
+// What a write may put its file in place of: a regular file, or nothing yet. Never a FIFO, a
+// device node, a folder or a link (a link here is one whose chain did not end).
+bool replaceable(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -126,6 +135,7 @@ int WriteFileAtomically(const std::string &requested, const std::string &data) {
     // A symbolic link (a settings file kept elsewhere, e.g. under version control) is written
     // through: the file it points to is replaced, and the link stays.
     const std::string path = followLinks(requested);
+    if (!replaceable(path)) return WriteRefusedNotRegular;
     const std::string folder = fdio::FolderOf(path);
     removeStaleTemporaries(folder);
     std::string tmpl = MakePathname(folder, std::string(kTempPrefix) + "XXXXXX");
@@ -148,10 +158,12 @@ int WriteFileAtomically(const std::string &requested, const std::string &data) {
     }
 
     bool ok = fdio::WriteAll(fd, data) == 0 && fsync(fd) == 0;
-    if (!ok || rename(tmpl.c_str(), path.c_str()) != 0) {
+    // Looked at again right before the rename: something put there meanwhile stays too.
+    const bool stillReplaceable = replaceable(path);
+    if (!ok || !stillReplaceable || rename(tmpl.c_str(), path.c_str()) != 0) {
         unlink(tmpl.c_str());
         close(fd);
-        return -1;
+        return stillReplaceable ? -1 : WriteRefusedNotRegular;
     }
     close(fd);
     fdio::SyncFolderOf(path); // makes the rename itself durable

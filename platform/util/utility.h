@@ -32,8 +32,13 @@ int DeleteFile(const std::string &path);
 // Writes `data` to `path` so that the file is never left half-written: a temporary file in
 // the same folder is written, flushed and synced, then renamed over the old file. A replaced
 // file keeps its permission bits; a symbolic link is written through to the file it names.
+// Only a regular file is ever replaced: when the path (or the end of its links) is anything
+// else (a FIFO, a device, a folder, a chain of links that does not end), nothing is written
+// and it stays as it is. A path that does not exist yet becomes a new file.
 // Temporary files that a killed write left in the folder are removed on the way.
-// Returns 0 on success, negative on failure (the old file stays as it was).
+// Returns 0 on success, WriteRefusedNotRegular for a path that is no regular file, another
+// negative value on failure (the old file stays as it was).
+inline constexpr int WriteRefusedNotRegular = -2;
 int WriteFileAtomically(const std::string &path, const std::string &data);
 // Reads a whole regular file of at most maxBytes bytes (negative: any size); 0 on success,
 // negative on failure. Anything else (a FIFO, a device, a folder) fails at once: the open

@@ -62,21 +62,92 @@ TEST(CalibFile, ReadsTheHeaderItemsAndTheValues) {
     }
 }
 
-TEST(CalibFile, TakesNumbersModulo65536) {
-    const std::string text = "[HEADER]\nA\t70000\nB\t-1\nC\t4294967295\nD\t65536\nE\t1024\n"
-                             "[XFLASH]\n70000 -1 65535 131072 +5\n" +
-                             values(1019);
+// Nothing is wrapped into its field: 70000 would reach the sensor as 4464, -1 as 65535 and a
+// CalWord1 of 65535 is the sensor's own "no record" marker.
+TEST(CalibFile, RefusesValuesOutsideTheirFieldNamingLineAndValue) {
+    const auto file = [](const char *items, const std::string &table) {
+        return std::string("[HEADER]\n") + items + "[XFLASH]\n" + table;
+    };
+    const char *goodItems = "A\t1\nB\t2\nC\t3\nD\t4\nE\t1024\n";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"table value 70000", file(goodItems, "70000 " + values(1023)),
+         "line 8: value 70000 outside 0 to 65535"},
+        {"table value -1", file(goodItems, values(1000) + "-1\n" + values(23)),
+         "value -1 outside 0 to 65535"},
+        {"table value 65536 on a later line", file(goodItems, values(16) + "65536\n" + values(1007)),
+         "line 10: value 65536"},
+        {"CalWord1 -1", file("A\t-1\nB\t2\nC\t3\nD\t4\nE\t1024\n", values(1024)),
+         "line 2: CalWord1 -1 outside 0 to 65000"},
+        {"CalWord1 65535, the no-record marker",
+         file("A\t65535\nB\t2\nC\t3\nD\t4\nE\t1024\n", values(1024)), "CalWord1 65535"},
+        {"CalWord0 70000", file("A\t1\nB\t70000\nC\t3\nD\t4\nE\t1024\n", values(1024)),
+         "line 3: CalWord0 70000 outside 0 to 65535"},
+        {"CalWord2 65536", file("A\t1\nB\t2\nC\t3\nD\t65536\nE\t1024\n", values(1024)),
+         "line 5: CalWord2 65536"},
+        {"count 66560", file("A\t1\nB\t2\nC\t3\nD\t4\nE\t66560\n", values(1024)),
+         "line 6: value count 66560"},
+    };
+    for (const Case &c : cases) {
+        CalibrationFileData data;
+        data.CalWord1 = 4242;
+        std::string why;
+        EXPECT_EQ(ParseCalibrationText(c.text, &data, &why), 0) << c.what;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+        EXPECT_EQ(data.CalWord1, 4242) << c.what;
+    }
+    // The edges themselves are values.
     CalibrationFileData data;
-    ASSERT_EQ(ParseCalibrationText(text, &data), 1);
-    EXPECT_EQ(data.CalWord1, 4464);
+    ASSERT_EQ(ParseCalibrationText(file("A\t65000\nB\t65535\nC\t4294967295\nD\t0\nE\t1024\n",
+                                        "65535 0 +5 " + values(1021)),
+                                   &data),
+              1);
+    EXPECT_EQ(data.CalWord1, 65000);
     EXPECT_EQ(data.CalWord0, 65535);
     EXPECT_EQ(data.Range, 4294967295u);
-    EXPECT_EQ(data.CalWord2, 0);
-    EXPECT_EQ(data.table[0], 4464);
-    EXPECT_EQ(data.table[1], 65535);
-    EXPECT_EQ(data.table[2], 65535);
-    EXPECT_EQ(data.table[3], 0);
-    EXPECT_EQ(data.table[4], 5);
+    EXPECT_EQ(data.table[0], 65535);
+    EXPECT_EQ(data.table[2], 5);
+}
+
+// An item's value is the number after the tab, not the last word of its line: "10 000" is not
+// read as 0, nor "2 048" as 48.
+TEST(CalibFile, AnItemValueIsTheWholeNumberAfterTheTab) {
+    struct Case {
+        const char *what;
+        const char *line3; // the range item
+        const char *line5; // the count item
+        bool valid;
+        const char *why;
+        std::uint32_t range;
+    };
+    const Case cases[] = {
+        {"range with a blank inside", "RANGE\t10 000", "LIN-VALUES\t1024", false,
+         "line 4: value \"10 000\" is not one whole number", 0},
+        {"count with a blank inside", "RANGE\t10000", "LIN-VALUES\t2 048", false,
+         "line 6: value \"2 048\"", 0},
+        {"a second tab inside the value", "RANGE\t10\t000", "LIN-VALUES\t1024", false,
+         "line 4: value", 0},
+        {"no tab, three words", "RANGE 10 000", "LIN-VALUES\t1024", false, "line 4: value", 0},
+        {"no value", "RANGE", "LIN-VALUES\t1024", false, "line 4: no value", 0},
+        {"blanks in the name, tabs around the value", "RANGE IN UM \t\t 10000 ",
+         "LIN-VALUES\t1024", true, "", 10000},
+        {"no tab, name and value", "RANGE 12000", "LIN-VALUES 1024", true, "", 12000},
+    };
+    for (const Case &c : cases) {
+        const std::string text = std::string("[HEADER]\nA\t1\nB\t2\n") + c.line3 + "\nD\t4\n" +
+                                 c.line5 + "\n[XFLASH]\n" + values(1024);
+        CalibrationFileData data;
+        std::string why;
+        EXPECT_EQ(ParseCalibrationText(text, &data, &why), c.valid ? 1 : 0) << c.what << ": " << why;
+        if (c.valid)
+            EXPECT_EQ(data.Range, c.range) << c.what;
+        else
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+    }
 }
 
 TEST(CalibFile, RefusesAFileThatIsNotValidAsAWhole) {
@@ -91,7 +162,7 @@ TEST(CalibFile, RefusesAFileThatIsNotValidAsAWhole) {
         {"no header", good.substr(9), "[HEADER]"},
         {"header word misspelt", "[HEADR]\n" + good.substr(9), "[HEADER]"},
         {"four items", "[HEADER]\nA\t1\nB\t2\nC\t3\nD\t1024\n[XFLASH]\n" + values(1024),
-         "bad number"},
+         "line 6: no value"},
         {"header ends early", "[HEADER]\nA\t1\nB\t2\n", "header ends early"},
         {"bad item number", "[HEADER]\nA\t1x\nB\t2\nC\t3\nD\t4\nE\t1024\n[XFLASH]\n" + values(1024),
          "line 2: bad number"},
@@ -154,6 +225,10 @@ TEST(CalibFile, LoadsRegularFilesOnly) {
     EXPECT_EQ(LoadCalibrationFile(dir, &data, &why), 0) << "a folder";
     EXPECT_EQ(LoadCalibrationFile(dir + "/missing.dat", &data, &why), 0);
     EXPECT_EQ(LoadCalibrationFile("/dev/zero", &data, &why), 0) << "a device";
+    // A file refused for its size says what the limit is.
+    ASSERT_EQ(WriteFileAtomically(path, std::string(CalibFileMaxBytes + 1, '0')), 0);
+    EXPECT_EQ(LoadCalibrationFile(path, &data, &why), 0);
+    EXPECT_NE(why.find(std::to_string(CalibFileMaxBytes) + " bytes"), std::string::npos) << why;
     std::system(("rm -rf " + dir).c_str());
 }
 

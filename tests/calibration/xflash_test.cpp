@@ -224,5 +224,134 @@ TEST_F(XFlashTest, ARecordWriteDuringRunHandsTheLinkBackToTheCycle) {
         EXPECT_TRUE(requests[i].command == 8 || requests[i].command == 18) << requests[i].command;
 }
 
+
+// A record read and written back unchanged reaches the flash bit for bit: the scale factor is
+// shown as ScaleFactor / 1024 with six decimals, which k / 1024 does not always fit in (32002
+// shows 31.252, and 31.252 x 1024 truncated is 32001), and the 32-bit fields span their range.
+struct RecordCase {
+    std::uint16_t calWord0, calWord1, calWord2, count;
+    std::uint16_t reserved[5];
+    std::uint32_t offset, range, scale;
+};
+const RecordCase kRecords[] = {
+    {1, 1055, 0, 2048, {0, 0, 0, 0, 0}, 0, 10000, 32002},
+    {0, 0, 0, 0, {0, 0, 0, 0, 0}, 0, 0, 0},
+    {65535, 65000, 65535, 65535, {65535, 1, 2, 3, 65535}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    {7, 12345, 9, 1024, {9, 8, 7, 6, 5}, 4294967294u, 4294967294u, 4294967294u},
+    {2, 1056, 7, 2048, {0, 0, 0, 0, 0}, 2147483648u, 2147483647u, 2147483647u},
+    {3, 1000, 1, 7, {1, 0, 0, 0, 1}, 12345, 25000, 2147483648u},
+    {4, 999, 2, 2048, {0, 0, 0, 0, 0}, 1, 1, 1},
+    {5, 998, 3, 2048, {0, 0, 0, 0, 0}, 999, 4294966272u, 4294966273u},
+    {6, 997, 4, 2048, {0, 0, 0, 0, 0}, 1000001, 3999999999u, 8},
+    {8, 996, 5, 2048, {0, 0, 0, 0, 0}, 123456789, 10000, 3053052331u},
+};
+
+CalibrationRecord recordOf(const RecordCase &c) {
+    CalibrationRecord r;
+    r.CalWord0 = c.calWord0;
+    r.CalWord1 = c.calWord1;
+    r.CalWord2 = c.calWord2;
+    r.LinValueCount = c.count;
+    for (int i = 0; i < 5; ++i)
+        r.Reserved[i] = c.reserved[i];
+    r.VirtualOffset = c.offset;
+    r.Range = c.range;
+    r.ScaleFactor = c.scale;
+    return r;
+}
+
+class RecordRoundTripTest : public XFlashTest {
+  protected:
+    // Puts `record` on the sensor's page 1, then forgets it, so that only a read brings it back.
+    void program(SensorSide side, const CalibrationRecord &record) {
+        ::Sensor.Calib[side] = record;
+        ASSERT_EQ(WriteCalibPage1(side), 1);
+        ::Sensor.Calib[side] = CalibrationRecord{};
+        sim->clearRequests();
+    }
+    // The words the flash holds at the sensor's record address.
+    std::vector<std::uint16_t> flashRecord(SensorSide side) const {
+        const std::uint16_t base = side == SENSOR_MASTER ? 0x1100 : 0x110F;
+        std::vector<std::uint16_t> words;
+        for (int i = 0; i < 15; ++i)
+            words.push_back(sim->flashWord(side == SENSOR_MASTER ? hxsim::Sensor::Master
+                                                                 : hxsim::Sensor::Slave,
+                                           static_cast<std::uint16_t>(base + i)));
+        return words;
+    }
+    static std::vector<std::uint16_t> packed(const CalibrationRecord &record) {
+        std::uint16_t words[15] = {};
+        PackCalibrationRecord(record, words);
+        return {words, words + 15};
+    }
+    void expectSent(const CalibrationRecord &record, const char *what) {
+        const auto writes = requestsOf(23);
+        ASSERT_EQ(writes.size(), 1u) << what;
+        const std::vector<std::uint16_t> sent(writes[0].data.begin(), writes[0].data.begin() + 15);
+        EXPECT_EQ(sent, packed(record)) << what << " scale " << record.ScaleFactor;
+    }
+};
+
+TEST_F(RecordRoundTripTest, WriteXFSendsAnUnchangedRecordBitForBit) {
+    startWithSensor();
+    SetCalibEditMode(0);
+    for (SensorSide side : {SENSOR_MASTER, SENSOR_SLAVE}) {
+        SetCtrlVal(CalibPanel, CALIBPANEL_BINSWmasterslave, side == SENSOR_MASTER ? 1 : 0);
+        for (const RecordCase &c : kRecords) {
+            CalibrationRecord record = recordOf(c);
+            if (side == SENSOR_SLAVE) record.VirtualOffset = 0; // the MASTER's, never taken
+            program(side, record);
+            const auto before = flashRecord(side);
+            Fire(CC_BTNReadCalibXF, CalibPanel, CALIBPANEL_BTNReadCalibXF);
+            sim->clearRequests();
+            write(1, 0);
+            expectSent(record, side == SENSOR_MASTER ? "MASTER" : "SLAVE");
+            EXPECT_EQ(flashRecord(side), before);
+        }
+    }
+}
+
+TEST_F(RecordRoundTripTest, OffsetWriteSendsTheReadRecordBitForBit) {
+    startWithSensor();
+    for (const RecordCase &c : kRecords) {
+        const CalibrationRecord record = recordOf(c);
+        program(SENSOR_MASTER, record);
+        Fire(CC_CBTNReadOffset, OffsetPanel, OFFSETPANEL_CBTNReadOffset);
+        sim->clearRequests();
+        Fire(CC_CBTNWriteOffset, OffsetPanel, OFFSETPANEL_CBTNWriteOffset);
+        expectSent(record, "offset view");
+    }
+}
+
+// Every six-decimal display of k / 1024 gives k back, while a factor typed by hand is still
+// taken x 1024 and truncated.
+TEST_F(RecordRoundTripTest, TheShownScaleFactorMeansTheWordItWasShownFor) {
+    startWithSensor();
+    const auto through = [](std::uint32_t k) {
+        SetCtrlVal(CalibPanel, CALIBPANEL_NUMScaleFactorMaster, k / 1024.0);
+        double shown = 0.0;
+        GetCtrlVal(CalibPanel, CALIBPANEL_NUMScaleFactorMaster, &shown);
+        return ScaleFactorField(shown);
+    };
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t k = 0; k < 5000; ++k)
+        words.push_back(k);
+    for (std::uint32_t k = 0xFFFFFFFFu - 3000; k != 0; ++k)
+        words.push_back(k);
+    std::uint32_t x = 2463534242u; // xorshift: words spread over the whole range
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        words.push_back(x);
+    }
+    for (std::uint32_t k : words)
+        ASSERT_EQ(through(k), k);
+    EXPECT_EQ(ScaleFactorField(31.7509), 32512u) << "31.7509 x 1024 = 32512.92, truncated";
+    EXPECT_EQ(ScaleFactorField(31.252), 32002u);
+    EXPECT_EQ(ScaleFactorField(31.2529), 32002u);
+    EXPECT_EQ(ScaleFactorField(31.75), 32512u);
+}
+
 } // namespace
 } // namespace calibtest

@@ -497,6 +497,23 @@ TEST_F(ThresholdTest, SaveButtonAsksFirstThenStoresTheSliderAndReadsTheCurve) {
     }
 }
 
+// A save the sensor did not acknowledge stays on the status line: the curve read that would
+// follow ("Data[64] block received!") is not made.
+TEST_F(ModesTest, AFailedThresholdSaveKeepsItsTextAndReadsNoCurve) {
+    startWithSensor();
+    g_confirm = {1, {}};
+    sim->injectFault({hxsim::FaultKind::NoAnswer, 0}, 1, 13);
+    sim->clearRequests();
+    g_status.clear();
+    CC_CBTNSaveVideoThresholdA(Para1Panel, PARA1PANEL_CBTNSaveVideoThresholdA, EVENT_COMMIT,
+                               nullptr, 0, 0);
+    Pump(0.5);
+    const auto requests = sim->requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().command, 13) << "nothing after the unanswered save";
+    EXPECT_EQ(texts(STATUS_MAIN).back(), "Timeout-RS-232...");
+}
+
 TEST_F(ModesTest, CalibrationSwitchShowsOneSensorsFields) {
     startWithSensor();
     for (int master : {0, 1, 0}) {

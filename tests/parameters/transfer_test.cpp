@@ -5,6 +5,7 @@
 #include "utility.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <string>
@@ -326,6 +327,37 @@ TEST_F(TransferTest, SendToAFileReportsWhatBecameOfTheFile) {
 // Files that are not parameter files: the popup cancelled, a file that is gone, a FIFO (whose
 // open would wait for a writer), a file far beyond any parameter file, and one of binary noise
 // that holds none of the keys.
+// SEND to a file that is a link to a FIFO or a device node (made in the test's own folder):
+// the target stays what it is, and the status line does not say the set was saved.
+TEST_F(TransferTest, SendToAFileLeavesAnythingButARegularFileUntouched) {
+    ASSERT_EQ(mkfifo((home + "/fifo").c_str(), 0600), 0);
+    std::vector<std::pair<std::string, mode_t>> targets = {{"fifo", S_IFIFO}};
+    if (mknod((home + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        targets.push_back({"null", S_IFCHR});
+    startWithSensor();
+    showSet(SampleSet());
+    click(MainPanel, PANEL_RBTFile);
+    for (const auto &[target, type] : targets) {
+        SCOPED_TRACE(target);
+        const std::string link = home + "/" + target + ".ini";
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        for (const std::string &path : {link, home + "/" + target}) {
+            g_filePopup.answer = VAL_EXISTING_FILE_SELECTED;
+            g_filePopup.path = path;
+            g_confirm = {1, {}};
+            g_status.clear();
+            click(MainPanel, PANEL_BTNSend);
+            EXPECT_EQ(texts(STATUS_MAIN),
+                      (std::vector<std::string>{"Transmit...", ParamNotRegularText}));
+            struct stat st {};
+            ASSERT_EQ(lstat((home + "/" + target).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, type);
+            ASSERT_EQ(lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+    }
+}
+
 TEST_F(TransferTest, GetFromAFileThatIsNotReadKeepsThePanelsAsTheyAre) {
     struct Case {
         const char *name;

@@ -9,7 +9,9 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,48 @@ TEST(Utility, AtomicWriteKeepsPermissionBitsAndWritesThroughSymbolicLinks) {
     EXPECT_EQ(text, "new");
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Nothing but a regular file is ever replaced, neither directly nor at the end of a link: a
+// FIFO, a character device (made here, never a system one), a folder and a link loop stay as
+// they are and the write says so. A link to a file not there yet makes the file.
+TEST(Utility, AtomicWriteReplacesOnlyRegularFiles) {
+    const std::string dir = makeTempDir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const bool haveDevice = mknod((dir + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("loop-b", (dir + "/loop-a").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a", (dir + "/loop-b").c_str()), 0);
+    struct Case {
+        const char *target;
+        mode_t type;
+    };
+    std::vector<Case> cases = {{"fifo", S_IFIFO}, {"folder", S_IFDIR}, {"loop-a", S_IFLNK}};
+    if (haveDevice) cases.push_back({"null", S_IFCHR});
+    for (const Case &c : cases) {
+        const std::string target = dir + "/" + c.target;
+        const std::string link = dir + "/link-to-" + c.target + ".ini";
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+        for (const std::string &path : {target, link}) {
+            EXPECT_EQ(WriteFileAtomically(path, "data"), WriteRefusedNotRegular) << path;
+            struct stat st {};
+            ASSERT_EQ(lstat(target.c_str(), &st), 0) << path;
+            EXPECT_EQ(st.st_mode & S_IFMT, c.type) << path << " left as it was";
+            ASSERT_EQ(lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << path;
+        }
+    }
+    // No temporary file left behind by the refusals.
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind(".hx-ms-scope-tmp-", 0), std::string::npos)
+            << entry.path();
+
+    ASSERT_EQ(symlink("new.ini", (dir + "/link-to-new.ini").c_str()), 0);
+    EXPECT_EQ(WriteFileAtomically(dir + "/link-to-new.ini", "made"), 0);
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(dir + "/new.ini", &text), 0);
+    EXPECT_EQ(text, "made");
+    std::filesystem::remove_all(dir);
 }
 
 // Only regular files are read; a FIFO fails at once instead of waiting for a writer, and a
