@@ -25,9 +25,13 @@ const std::string &spinnerText(int index) {
     return texts[index];
 }
 
+// The run whose loop is going on, for sequences nested inside its wait.
+const CycleRun *g_run = nullptr;
+
 } // namespace
 
 int BeginCycle(CycleRun &run) {
+    g_run = &run;
     StopFlag = 0;
     FrameReceived = 0;
     ResponseCode = 0;
@@ -89,7 +93,17 @@ void ProcessCycleEvents(const CycleRun &run) {
     ProcessSystemEventsUntil(due ? Timer() : run.sendTime + CycleTimeout);
 }
 
+void AwaitCycleAnswer() {
+    if (!g_run) return;
+    // The start exchange of a run has its own wait, which gives up at once afterwards.
+    AbandonMeasurementExchange();
+    const double deadline = g_run->sendTime + LinkTimeout;
+    while (g_run && ResponseCode == 0 && FrameReceived == 0 && Timer() < deadline)
+        ProcessSystemEventsUntil(deadline);
+}
+
 void EndCycle() {
+    g_run = nullptr;
     ResponseCode = 0;
     FrameReceived = 0;
     FlushBothQueues();

@@ -44,9 +44,16 @@ void sendNextRequest(acq::CycleRun &run) {
     ShowStatus(STATUS_MAIN, acq::AdvanceSpinner(run));
 }
 
+int g_running = 0;
+
 } // namespace
 
+int MainCycleRunning() {
+    return g_running;
+}
+
 void RunMeasurementCycle() {
+    g_running = 1;
     prepareMainPanel();
     acq::CycleRun run;
     // RUN's mouse-down has zeroed the payload already, a commit from the keyboard has not.
@@ -64,6 +71,7 @@ void RunMeasurementCycle() {
         if (StopFlag != 0) break;
     }
 
+    g_running = 0;
     acq::EndCycle();
     // VIDEO and the recorder's start stay dimmed after a time-out until STOP restores them.
     SetCtrlAttribute(MainPanel, PANEL_BTNRun, ATTR_DIMMED, 0);

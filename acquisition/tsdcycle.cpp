@@ -12,6 +12,7 @@
 namespace {
 
 TouchPanelLink g_touch;
+int g_running = 0;
 
 int offsetViewOpen() {
     return g_touch.offsetViewOpen ? *g_touch.offsetViewOpen : 0;
@@ -126,7 +127,12 @@ void ConnectTouchPanel(const TouchPanelLink &link) {
     g_touch = link;
 }
 
+int TouchCycleRunning() {
+    return g_running;
+}
+
 void PushTSD_RUN() {
+    g_running = 1;
     prepareTouchPanel();
     LinkTimedOut = 0;
     acq::CycleRun run;
@@ -144,6 +150,7 @@ void PushTSD_RUN() {
         if (StopFlag != 0) break;
     }
 
+    g_running = 0;
     if (LinkTimedOut == 1) endAfterTimeout();
     acq::EndCycle();
 }

@@ -2,8 +2,13 @@
 #include "videoblock.h"
 
 #include "com232.h"
+#include "connect.h"
 #include "panels.h"
+#include "serialport.h"
 #include "toolkit.h"
+#include "utility.h"
+
+#include <algorithm>
 
 std::uint16_t VideoBuffers[VideoSelectorCount][VideoPointCount] = {};
 
@@ -31,6 +36,28 @@ void storeBlock(int first, int selector) {
         VideoBuffers[selector][point] =
             static_cast<std::uint16_t>(ReceiveBuffer[2 * k] << 8 | ReceiveBuffer[2 * k + 1]);
     }
+}
+
+// Bytes the sensor sent beyond a block (or a block still arriving when a stop cut the wait
+// short) would stand in front of the next answer and shift every later block. The line is
+// let fall quiet for a few byte times, then whatever came is dropped: one bad block costs
+// that block only. The wait is a few milliseconds and runs no callbacks, so nothing nested can
+// come between the block and the caller's next step.
+void dropRestOfAnswer() {
+    const double byteTime = 10.0 / BaudRateOfIndex(BaudIndex);
+    const double quiet = std::max(0.001, 5.0 * byteTime);
+    const double limit = Timer() + LinkTimeout;
+    int queued = GetInQLen(ComPort);
+    double since = Timer();
+    while (Timer() - since < quiet && Timer() < limit) {
+        Delay(std::max(0.0002, byteTime));
+        const int now = GetInQLen(ComPort);
+        if (now != queued) {
+            queued = now;
+            since = Timer();
+        }
+    }
+    FlushInQ(ComPort);
 }
 
 } // namespace
@@ -65,6 +92,7 @@ int ReadVideoBlock(int first, int selector) {
     int end = POLL_TIMEOUT;
     const int got = PolledRead(request, &end);
     if (end == POLL_TIMEOUT) LinkTimedOut = 1;
+    if (end != POLL_TIMEOUT) dropRestOfAnswer();
 
     int result = 0;
     if (got == VideoBlockBytes) {
