@@ -38,7 +38,7 @@ void storeBlock(int first, int selector) {
     }
 }
 
-// Bytes the sensor sent beyond a block (or a block still arriving when a stop cut the wait
+// Bytes the sensor sent beyond an answer (or a block still arriving when a stop cut the wait
 // short) would stand in front of the next answer and shift every later block. The line is
 // let fall quiet for a few byte times, then whatever came is dropped: one bad block costs
 // that block only. The wait is a few milliseconds and runs no callbacks, so nothing nested can
@@ -80,6 +80,9 @@ const char *VideoBlockWaitingText(int first) {
 int ReadVideoBlock(int first, int selector) {
     CommandWord = VideoBlockRequest;
     LinkTimedOut = 0;
+    // What the last answer (a measurement answer, another block) brought beyond its length may
+    // still be arriving; it must not start this block.
+    dropRestOfAnswer();
     buildVideoRequest(first, selector);
 
     PolledRequest request;
