@@ -4,6 +4,7 @@
 #include "acquisition.h"
 #include "com232.h"
 #include "serialport.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -46,6 +47,7 @@ int BeginCycle(CycleRun &run) {
             ShowStatus(STATUS_MAIN | STATUS_TSD, BadAnswerText);
         else if (ComHungUp(ComPort) == 1)
             ShowStatus(STATUS_MAIN | STATUS_TSD, DeviceGoneText);
+        if (ResponseCode == 0) MarkLiveDisplaysStale();
         ResponseCode = 0;
         FrameReceived = 0;
     }

@@ -6,6 +6,7 @@
 #include "gui.h"
 #include "panels.h"
 #include "parameterset.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -64,6 +65,7 @@ void RunMeasurementCycle() {
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
             ShowStatus(STATUS_MAIN, LinkFailureText(CycleTimeoutText));
+            MarkLiveDisplaysStale();
             StopFlag = -1;
             break;
         }

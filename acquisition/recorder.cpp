@@ -10,6 +10,7 @@
 #include "parameterset.h"
 #include "recorderfile.h"
 #include "serialport.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -130,7 +131,8 @@ void requestSample() {
     checkWritten(SyncRecorderRows());
     while (ResponseCode == 0 && StopFlag == 0) {
         if (Timer() - sent > LinkTimeout) {
-            ShowStatus(STATUS_MAIN, CycleTimeoutText);
+            ShowStatus(STATUS_MAIN, LinkFailureText(CycleTimeoutText));
+            MarkLiveDisplaysStale();
             StopFlag = RECORDER_TIMED_OUT;
             break;
         }
@@ -143,6 +145,8 @@ void requestSample() {
 void takeAnswer(Recording &rec) {
     if (ResponseCode == RecorderSampleRequest) {
         DecodeMeasurement(RecorderSampleRequest);
+        // The history chart shows the series as it is recorded.
+        PlotHistoryChart();
         PlotVideoBarGraph();
         showStatusBox(RecorderAppendingText);
         const int written = WriteRecorderRow(RecorderFilePath, ROW_SYNC_LATER);
@@ -297,7 +301,8 @@ void showEndState(const Recording &rec) {
         else
             SetCtrlAttribute(RecorderPanel, RECORDERPANEL_TEXTRecStatus, ATTR_TEXT_BGCOLOR,
                              RecorderAlarmColour);
-        std::string status = end.status;
+        std::string status =
+            end.state == RECORDER_TIMED_OUT ? LinkFailureText(end.status) : end.status;
         if (rec.lost > 0) status += std::string(RecorderLostInfix) + std::to_string(rec.lost);
         ShowStatus(STATUS_MAIN, status.c_str());
     }

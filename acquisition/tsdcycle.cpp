@@ -6,6 +6,7 @@
 #include "com232.h"
 #include "gui.h"
 #include "panels.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -119,6 +120,7 @@ void endAfterTimeout() {
     ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
     SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
     if (recorderArmed()) colourRecorderIndicators(TsdAlarmColour);
+    MarkLiveDisplaysStale();
 }
 
 } // namespace

@@ -105,7 +105,7 @@ int ReadVideoBlock(int first, int selector) {
     } else if (StopFlag == 1) {
         SetStatusText(VideoBlockStoppedText);
     } else if (end == POLL_TIMEOUT) {
-        SetStatusText(VideoBlockTimeoutText);
+        SetStatusText(LinkFailureText(VideoBlockTimeoutText));
         SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR,
                          VideoBlockAlarmColour);
     } else {

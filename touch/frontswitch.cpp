@@ -49,6 +49,10 @@ int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     // The touch-screen recorder belongs to the front end that goes: its series ends whole
     // here instead of running on into whatever file the main panel chooses next.
     if (!on) StopTouchRecorder();
+    // A main-panel cycle that runs (or timed out) leaves the main panel as STOP would, not
+    // with dimmed buttons and a spinner for requests that are no longer made.
+    if (on && TsdMode == 0 && StopFlag != 1)
+        CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     TsdMode = on ? 1 : 0;
     StopFlag = 1;
     if (on) {

@@ -6,6 +6,7 @@
 #include "com232.h"
 #include "gui.h"
 #include "serialport.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "video.h"
 
@@ -41,6 +42,7 @@ void sampleByTick() {
         tsdrec::ColourIndicators(RecorderIndicatorAlarm);
         tsdrec::SetLine(1, RecTimeoutText);
         ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
+        MarkLiveDisplaysStale();
         LinkTimedOut = 1;
         return;
     case 0:
