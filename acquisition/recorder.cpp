@@ -15,8 +15,8 @@
 #include "utility.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -55,23 +55,38 @@ void setLinkButtonsDimmed(int dimmed) {
 
 // Everything else on the main panel that takes the line (a parameter transfer, RESET, the
 // CONNECT popup, the switch to the touch-screen front end) would end the recording under the
-// operator's hands; it is dimmed while recording and given back as it was.
-constexpr int kLineTakers[] = {PANEL_ButtonReset, PANEL_BTNSend,        PANEL_BTNGet,
-                               PANEL_RBTRam,      PANEL_RBTEeprom,      PANEL_RBTFile,
-                               PANEL_TOGGBTNConnect, PANEL_TOGGBTNtouchpanel};
+// operator's hands, and another file chosen would leave the series without its file; they are
+// dimmed while recording and given back as they were.
+struct LineTaker {
+    const int *panel;
+    int control;
+};
+constexpr LineTaker kLineTakers[] = {
+    {&MainPanel, PANEL_ButtonReset},
+    {&MainPanel, PANEL_BTNSend},
+    {&MainPanel, PANEL_BTNGet},
+    {&MainPanel, PANEL_RBTRam},
+    {&MainPanel, PANEL_RBTEeprom},
+    {&MainPanel, PANEL_RBTFile},
+    {&MainPanel, PANEL_TOGGBTNConnect},
+    {&MainPanel, PANEL_TOGGBTNtouchpanel},
+    {&RecorderPanel, RECORDERPANEL_PICBTNrecfile},
+};
 int g_lineTakersDimmed[std::size(kLineTakers)] = {};
 int g_recording = 0;
 
 void holdLineTakers() {
     for (std::size_t i = 0; i < std::size(kLineTakers); ++i) {
-        GetCtrlAttribute(MainPanel, kLineTakers[i], ATTR_DIMMED, &g_lineTakersDimmed[i]);
-        SetCtrlAttribute(MainPanel, kLineTakers[i], ATTR_DIMMED, 1);
+        const LineTaker &t = kLineTakers[i];
+        GetCtrlAttribute(*t.panel, t.control, ATTR_DIMMED, &g_lineTakersDimmed[i]);
+        SetCtrlAttribute(*t.panel, t.control, ATTR_DIMMED, 1);
     }
 }
 
 void releaseLineTakers() {
     for (std::size_t i = 0; i < std::size(kLineTakers); ++i)
-        SetCtrlAttribute(MainPanel, kLineTakers[i], ATTR_DIMMED, g_lineTakersDimmed[i]);
+        SetCtrlAttribute(*kLineTakers[i].panel, kLineTakers[i].control, ATTR_DIMMED,
+                         g_lineTakersDimmed[i]);
 }
 
 // Step 1 of Start: an existing file is replaced only when the operator agrees. A file that
@@ -194,8 +209,7 @@ double quietTime() {
 bool wholeSampleAhead(const Recording &rec) {
     const std::string &p = rec.pending;
     if (p.size() < static_cast<std::size_t>(FrameBytes) || !sampleHeaderAt(p, 0)) return false;
-    if (p.size() >= static_cast<std::size_t>(FrameBytes) + 4)
-        return sampleHeaderAt(p, FrameBytes);
+    if (p.size() >= static_cast<std::size_t>(FrameBytes) + 4) return sampleHeaderAt(p, FrameBytes);
     return Timer() - rec.bytesAt >= quietTime();
 }
 
@@ -313,8 +327,8 @@ void endRecording(const Recording &rec) {
     // Samples lost on the line are written down with the series, so that the file does not
     // pass for a complete one.
     if (rec.lost > 0) {
-        const int written = WriteRecorderNote(std::string(RecorderLostLabel) +
-                                              std::to_string(rec.lost) + "\r\n");
+        const int written =
+            WriteRecorderNote(std::string(RecorderLostLabel) + std::to_string(rec.lost) + "\r\n");
         if (written != ROW_WRITTEN && StopFlag < RECORDER_WRITE_FAILED)
             StopFlag = RecorderRowFailureState(written);
     }

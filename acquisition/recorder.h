@@ -15,11 +15,11 @@
 
 // End states of a recording, left in StopFlag.
 enum RecorderEndState : std::int32_t {
-    RECORDER_STOPPED = 1,      // STOP or the recorder's stop button
-    RECORDER_COMPLETED = 2,    // all samples taken
-    RECORDER_TIMED_OUT = 3,    // a sample request stayed unanswered for LinkTimeout
-    RECORDER_WRITE_FAILED = 4, // the recorder file could not be written
-    RECORDER_FILE_GONE = 5,    // the recorder file was deleted while recording
+    RECORDER_STOPPED = 1,       // STOP or the recorder's stop button
+    RECORDER_COMPLETED = 2,     // all samples taken
+    RECORDER_TIMED_OUT = 3,     // a sample request stayed unanswered for LinkTimeout
+    RECORDER_WRITE_FAILED = 4,  // the recorder file could not be written
+    RECORDER_FILE_GONE = 5,     // the recorder file was deleted while recording
     RECORDER_FILE_REPLACED = 6, // another file took the recorder file's name while recording
 };
 

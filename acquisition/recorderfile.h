@@ -53,8 +53,8 @@ int WriteRecorderHeader(int mode);
 enum RecorderRowSync { ROW_SYNC_NOW, ROW_SYNC_LATER };
 enum RecorderRowResult {
     ROW_WRITTEN = 1,
-    ROW_FAILED = 0,        // the file could not be written (nothing of the line is in it)
-    ROW_FILE_GONE = -1,    // the series' file was deleted
+    ROW_FAILED = 0,         // the file could not be written (nothing of the line is in it)
+    ROW_FILE_GONE = -1,     // the series' file was deleted
     ROW_FILE_REPLACED = -2, // another file stands under its name, or the name changed
 };
 // Appends one sample line built from the current MeasurementRecord to the series' file, which

@@ -162,6 +162,6 @@ void StopTouchRecorder() {
     if (RecorderArmed != 1) return;
     CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord,
                             EVENT_LEFT_CLICK, nullptr, 0, 0);
-    CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord,
-                            EVENT_COMMIT, nullptr, 0, 0);
+    CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord, EVENT_COMMIT,
+                            nullptr, 0, 0);
 }

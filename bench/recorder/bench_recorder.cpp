@@ -229,8 +229,8 @@ void TriggerRow(int periodMs, double seconds) {
     const auto sent = static_cast<long>(sentOff - sentOn);
     char name[40];
     std::snprintf(name, sizeof name, "ext. trigger %d/s", 1000 / periodMs);
-    std::printf("%-26s  %8ld  %9.1f  %9s  %6.3f  %9s  %8.1f%%  %10s  %s, rows/sent %ld/%ld\n",
-                name, rows, seconds > 0 ? rows / seconds : 0.0, "-",
+    std::printf("%-26s  %8ld  %9.1f  %9s  %6.3f  %9s  %8.1f%%  %10s  %s, rows/sent %ld/%ld\n", name,
+                rows, seconds > 0 ? rows / seconds : 0.0, "-",
                 sent > 0 ? static_cast<double>(rows) / sent : 0.0, "-",
                 wall > 0 ? 100.0 * cpu / wall : 0.0, "-", endBox.c_str(), rows, sent);
     CloseCom(ComPort);

@@ -23,9 +23,10 @@ FileIdentity identityOf(const struct stat &st) {
 // The open descriptor still is the file at `path`: a rename of another file over the name
 // between our open and now would otherwise slip through.
 bool stillAtPath(int fd, const std::string &path) {
-    struct stat open {}, named {};
-    if (fstat(fd, &open) != 0 || stat(path.c_str(), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) != 0 || stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -64,6 +65,7 @@ int AppendToKnownFile(const std::string &path, const std::string &data, int dura
     }
     if (result == 0 && durable && fdatasync(fd) != 0) result = -1;
     if (close(fd) != 0 && result == 0) result = -1;
-    if (result == 0) identity->size = static_cast<long long>(st.st_size) + static_cast<long long>(data.size());
+    if (result == 0)
+        identity->size = static_cast<long long>(st.st_size) + static_cast<long long>(data.size());
     return result;
 }

@@ -3,8 +3,8 @@
 // must not end up inside the next answer.
 #include "cyclefixture.h"
 
-#include "parameterset.h"
 #include "paramdisplay.h"
+#include "parameterset.h"
 #include "video.h"
 #include "videoblock.h"
 
@@ -66,7 +66,8 @@ TEST_F(LineTakingTest, SliderDuringRunWaitsOutTheCyclesAnswer) {
     startPaced();
     makeMasterDynamic();
     DisplayPanel(Para1Panel);
-    QSlider *slider = qobject_cast<QSlider *>(tkControlWidget(Para1Panel, PARA1PANEL_SLIDEVideoTHD_A));
+    QSlider *slider =
+        qobject_cast<QSlider *>(tkControlWidget(Para1Panel, PARA1PANEL_SLIDEVideoTHD_A));
     ASSERT_NE(slider, nullptr);
     std::fill(VideoBuffers[VIDEO_MASTER_PROFILE], VideoBuffers[VIDEO_MASTER_PROFILE] + 128, 0);
     // dummy frame, 8, 18: the press comes while the answer to 18 travels.
@@ -95,27 +96,27 @@ struct SurplusCase {
 // Four bytes too many behind an answer of a VIDEO turn, still on the wire when the next block
 // is asked for: they are dropped before the request, and every later block is right.
 TEST_F(LineTakingTest, SurplusInAVideoTurnCostsNoLaterBlock) {
-  const SurplusCase cases[] = {{"behind the measurement answer", MeasurementRequest},
-                               {"behind a block", VideoBlockRequest}};
-  startPaced();
-  for (const SurplusCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    sim->clearRequests();
-    g_status.clear();
-    sim->injectFault(hxsim::Fault{hxsim::FaultKind::Surplus, 4}, 1, c.command);
-    // dummy frame, then three turns of one measurement and four blocks.
-    whenRequests(1 + 3 * 5, [&] { click(MainPanel, PANEL_BTNStop); });
-    runCycle(MainPanel, PANEL_BTNVideo);
+    const SurplusCase cases[] = {{"behind the measurement answer", MeasurementRequest},
+                                 {"behind a block", VideoBlockRequest}};
+    startPaced();
+    for (const SurplusCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearRequests();
+        g_status.clear();
+        sim->injectFault(hxsim::Fault{hxsim::FaultKind::Surplus, 4}, 1, c.command);
+        // dummy frame, then three turns of one measurement and four blocks.
+        whenRequests(1 + 3 * 5, [&] { click(MainPanel, PANEL_BTNStop); });
+        runCycle(MainPanel, PANEL_BTNVideo);
 
-    EXPECT_GE(sim->requests().size(), 16u) << "the run went on past the surplus";
-    EXPECT_TRUE(Holds(VIDEO_MASTER_PROFILE, sim->videoBuffer(0)));
-    EXPECT_TRUE(Holds(VIDEO_SLAVE_PROFILE, sim->videoBuffer(1)));
-    EXPECT_LT(shownAt(STATUS_MAIN, "Timeout RS232-Line!"), 0.0);
-    EXPECT_LT(shownAt(STATUS_MAIN, VideoBlockShortText), 0.0);
-    EXPECT_LT(shownAt(STATUS_MAIN, VideoBlockTimeoutText), 0.0);
-    click(MainPanel, PANEL_BTNStop);
-    Pump(0.1);
-  }
+        EXPECT_GE(sim->requests().size(), 16u) << "the run went on past the surplus";
+        EXPECT_TRUE(Holds(VIDEO_MASTER_PROFILE, sim->videoBuffer(0)));
+        EXPECT_TRUE(Holds(VIDEO_SLAVE_PROFILE, sim->videoBuffer(1)));
+        EXPECT_LT(shownAt(STATUS_MAIN, "Timeout RS232-Line!"), 0.0);
+        EXPECT_LT(shownAt(STATUS_MAIN, VideoBlockShortText), 0.0);
+        EXPECT_LT(shownAt(STATUS_MAIN, VideoBlockTimeoutText), 0.0);
+        click(MainPanel, PANEL_BTNStop);
+        Pump(0.1);
+    }
 }
 
 } // namespace

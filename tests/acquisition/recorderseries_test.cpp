@@ -165,14 +165,16 @@ TEST_F(RecorderSeriesTest, FileDeletedOrReplacedEndsTheRecordingNamingTheCause) 
 // it), and come back as they were; closing the window asks first.
 TEST_F(RecorderSeriesTest, CommandsThatWouldEndARecordingAreDimmedAndClosingAsks) {
     startRecorder(0.1, 1000);
-    const int takers[] = {PANEL_ButtonReset, PANEL_BTNSend,        PANEL_BTNGet,
-                          PANEL_RBTRam,      PANEL_RBTEeprom,      PANEL_RBTFile,
+    const int takers[] = {PANEL_ButtonReset,    PANEL_BTNSend,          PANEL_BTNGet,
+                          PANEL_RBTRam,         PANEL_RBTEeprom,        PANEL_RBTFile,
                           PANEL_TOGGBTNConnect, PANEL_TOGGBTNtouchpanel};
     std::vector<int> dimmed;
     int closedOnNo = -1;
+    int fileButtonDimmed = -1;
     whenSamples(2, [&] {
         for (int control : takers)
             dimmed.push_back(Dimmed(MainPanel, control));
+        fileButtonDimmed = Dimmed(RecorderPanel, RECORDERPANEL_PICBTNrecfile);
         // GET by the keyboard would still reach a dimmed button's callback only by a click.
         click(MainPanel, PANEL_BTNGet);
         g_popups.confirmAnswer = 0;
@@ -196,6 +198,8 @@ TEST_F(RecorderSeriesTest, CommandsThatWouldEndARecordingAreDimmedAndClosingAsks
     EXPECT_GE(Samples(), 5);
     for (int control : takers)
         EXPECT_FALSE(Dimmed(MainPanel, control)) << control;
+    EXPECT_EQ(fileButtonDimmed, 1) << "another file would leave the series without its file";
+    EXPECT_FALSE(Dimmed(RecorderPanel, RECORDERPANEL_PICBTNrecfile));
     // No GET reached the sensor while recording.
     for (std::uint16_t c : commands())
         EXPECT_EQ(c, RecorderSampleRequest);

@@ -13,9 +13,12 @@ namespace {
 // A few live displays of each front end, greyed or not together.
 const std::vector<std::pair<int *, int>> &SomeLiveDisplays() {
     static const std::vector<std::pair<int *, int>> displays = {
-        {&MainPanel, PANEL_NDISPmmValue},        {&MainPanel, PANEL_GRAPHBarMaster},
-        {&MainPanel, PANEL_CHARTHistory},        {&TsdNumPanel, TSDNUMPANEL_NDISPmmValue},
-        {&TsdValuePanel, TSDVALUEPANEL_NDISPmmValue}, {&TsdPanel, TSDPANEL_GRAPHBarSlave},
+        {&MainPanel, PANEL_NDISPmmValue},
+        {&MainPanel, PANEL_GRAPHBarMaster},
+        {&MainPanel, PANEL_CHARTHistory},
+        {&TsdNumPanel, TSDNUMPANEL_NDISPmmValue},
+        {&TsdValuePanel, TSDVALUEPANEL_NDISPmmValue},
+        {&TsdPanel, TSDPANEL_GRAPHBarSlave},
         {&TsdGraphPanel, TSDGRAPHPANEL_LEDTolIn},
     };
     return displays;

@@ -597,7 +597,7 @@ TEST_F(TouchRecorderTest, ExitEndsTheRecordingAndItsFileStaysWhole) {
 
 struct GoneCase {
     const char *name;
-    bool replace;      // another file takes the name (else the file is only deleted)
+    bool replace; // another file takes the name (else the file is only deleted)
     const char *status;
 };
 
