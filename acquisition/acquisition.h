@@ -78,6 +78,9 @@ void RunMeasurementCycle();
 // and drawn on the touch-screen panel, the touch-screen recorder may slip its sample requests
 // in between, and a time-out restores the panel through CC_BTNStop on a red status line.
 void PushTSD_RUN();
+// 1 while the main-panel cycle / the touch-screen cycle runs its loop (nested callbacks ask).
+int MainCycleRunning();
+int TouchCycleRunning();
 
 // ---- control callbacks of both front ends ---------------------------------------------------
 // RUN: mouse-down prepares (main panel: the dummy frame; touch screen: closes the views that

@@ -4,6 +4,7 @@
 #include "acquisition.h"
 #include "com232.h"
 #include "serialport.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -25,9 +26,13 @@ const std::string &spinnerText(int index) {
     return texts[index];
 }
 
+// The run whose loop is going on, for sequences nested inside its wait.
+const CycleRun *g_run = nullptr;
+
 } // namespace
 
 int BeginCycle(CycleRun &run) {
+    g_run = &run;
     StopFlag = 0;
     FrameReceived = 0;
     ResponseCode = 0;
@@ -42,6 +47,7 @@ int BeginCycle(CycleRun &run) {
             ShowStatus(STATUS_MAIN | STATUS_TSD, BadAnswerText);
         else if (ComHungUp(ComPort) == 1)
             ShowStatus(STATUS_MAIN | STATUS_TSD, DeviceGoneText);
+        if (ResponseCode == 0) MarkLiveDisplaysStale();
         ResponseCode = 0;
         FrameReceived = 0;
     }
@@ -89,7 +95,17 @@ void ProcessCycleEvents(const CycleRun &run) {
     ProcessSystemEventsUntil(due ? Timer() : run.sendTime + CycleTimeout);
 }
 
+void AwaitCycleAnswer() {
+    if (!g_run) return;
+    // The start exchange of a run has its own wait, which gives up at once afterwards.
+    AbandonMeasurementExchange();
+    const double deadline = g_run->sendTime + LinkTimeout;
+    while (g_run && ResponseCode == 0 && FrameReceived == 0 && Timer() < deadline)
+        ProcessSystemEventsUntil(deadline);
+}
+
 void EndCycle() {
+    g_run = nullptr;
     ResponseCode = 0;
     FrameReceived = 0;
     FlushBothQueues();

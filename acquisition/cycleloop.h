@@ -56,4 +56,10 @@ void ProcessCycleEvents(const CycleRun &run);
 // The common end of both cycles: clears the link flags and flushes both queues.
 void EndCycle();
 
+// For a sequence that runs nested inside a measurement cycle's wait and ends the cycle to use
+// the line itself: waits, processing events, until the answer to the cycle's request in flight
+// is in or its time-out has passed, so that it cannot arrive on top of the sequence's own
+// answer. Nothing happens when no measurement cycle runs.
+void AwaitCycleAnswer();
+
 } // namespace acq

@@ -6,6 +6,7 @@
 #include "gui.h"
 #include "panels.h"
 #include "parameterset.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
@@ -45,9 +46,16 @@ void sendNextRequest(acq::CycleRun &run) {
     ShowStatus(STATUS_MAIN, acq::AdvanceSpinner(run));
 }
 
+int g_running = 0;
+
 } // namespace
 
+int MainCycleRunning() {
+    return g_running;
+}
+
 void RunMeasurementCycle() {
+    g_running = 1;
     prepareMainPanel();
     PostFeedEvent(FeedEventKind::CycleStarted, 0);
     acq::CycleRun run;
@@ -59,6 +67,7 @@ void RunMeasurementCycle() {
         if (ResponseCode > 0) sendNextRequest(run);
         if (acq::CycleTimedOut(run)) {
             ShowStatus(STATUS_MAIN, LinkFailureText(CycleTimeoutText));
+            MarkLiveDisplaysStale();
             StopFlag = -1;
             break;
         }
@@ -66,6 +75,7 @@ void RunMeasurementCycle() {
         if (StopFlag != 0) break;
     }
 
+    g_running = 0;
     acq::EndCycle();
     PostFeedEvent(FeedEventKind::CycleStopped, 0);
     // VIDEO and the recorder's start stay dimmed after a time-out until STOP restores them.

@@ -15,10 +15,12 @@
 
 // End states of a recording, left in StopFlag.
 enum RecorderEndState : std::int32_t {
-    RECORDER_STOPPED = 1,      // STOP or the recorder's stop button
-    RECORDER_COMPLETED = 2,    // all samples taken
-    RECORDER_TIMED_OUT = 3,    // a sample request stayed unanswered for LinkTimeout
-    RECORDER_WRITE_FAILED = 4, // the recorder file could not be written
+    RECORDER_STOPPED = 1,       // STOP or the recorder's stop button
+    RECORDER_COMPLETED = 2,     // all samples taken
+    RECORDER_TIMED_OUT = 3,     // a sample request stayed unanswered for LinkTimeout
+    RECORDER_WRITE_FAILED = 4,  // the recorder file could not be written
+    RECORDER_FILE_GONE = 5,     // the recorder file was deleted while recording
+    RECORDER_FILE_REPLACED = 6, // another file took the recorder file's name while recording
 };
 
 // Asked by Start when the recorder file exists.
@@ -32,7 +34,8 @@ inline constexpr const char RecorderAppendingText[] = "APPEND TO DATA-FILE";
 // TEXTStatus after each sample: this, then the sample count in decimal.
 inline constexpr const char RecorderActivePrefix[] = "Data-Recorder active!   Sample: ";
 
-// The external-trigger mode looks for a sample this often (seconds).
+// The external-trigger mode shows that it waits this often (seconds); the samples themselves
+// are taken as they arrive.
 inline constexpr double ExternalTriggerPoll = 0.1;
 // The planned duration is shown for increments below this (seconds) when the increment
 // changes, and for sample counts below RecorderDurationSamplesLimit when the count changes.
@@ -59,7 +62,24 @@ inline constexpr RecorderEndText RecorderEndTexts[] = {
     {RECORDER_TIMED_OUT, "REC. ERROR-TIMEOUT!", "Data-Recorder error - rs232 timeout!"},
     {RECORDER_STOPPED, "RECORDER STOPPED!", "Data-Recorder stopped!"},
     {RECORDER_WRITE_FAILED, "REC. ERROR-FILE!", "Data-Recorder error - cannot write the file!"},
+    {RECORDER_FILE_GONE, "REC. ERROR-FILE!", "Data-Recorder error - the file was deleted!"},
+    {RECORDER_FILE_REPLACED, "REC. ERROR-FILE!",
+     "Data-Recorder error - the file was replaced by another file!"},
 };
+// The end state a failed sample line gives (a RecorderRowResult other than ROW_WRITTEN).
+std::int32_t RecorderRowFailureState(int rowResult);
+
+// External-trigger samples that arrived but could not be taken whole (a frame cut short or
+// spoilt on the line) are counted; a series that lost some says so on the status line, behind
+// the sample count and the end text, and in a last line of the file.
+inline constexpr const char RecorderLostInfix[] = "   Lost: ";
+inline constexpr const char RecorderLostLabel[] = "Lost samples:\t";
+
+// 1 while a main-panel recording runs (between Start's commit and the end of the recording).
+int MainRecordingRunning();
+// Asked before something ends a running recording (closing the program).
+inline constexpr const char RecordingRunningTitle[] = "ATTENTION !";
+inline constexpr const char RecordingRunningQuestion[] = "A recording is running - end it?";
 
 // Shows a duration in the page's day, hour, minute and second displays.
 void ShowRecorderDuration(std::int32_t seconds);

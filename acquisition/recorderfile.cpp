@@ -38,6 +38,26 @@ void line(std::string &out, const char *label, const std::string &value) {
 // The file the sample lines owed to the disk went to; empty when none are owed.
 std::string PendingSyncPath;
 
+// The file the last header went into, as it was then.
+struct SeriesFile {
+    std::string path;
+    FileIdentity identity;
+};
+SeriesFile g_series;
+
+int rowResult(int appended) {
+    switch (appended) {
+    case 0:
+        return ROW_WRITTEN;
+    case APPEND_FILE_GONE:
+        return ROW_FILE_GONE;
+    case APPEND_FILE_REPLACED:
+        return ROW_FILE_REPLACED;
+    default:
+        return ROW_FAILED;
+    }
+}
+
 } // namespace
 
 std::string FormatRecorderHeader(const RecorderHeaderValues &v) {
@@ -89,16 +109,36 @@ RecorderHeaderValues CurrentRecorderHeader(int mode) {
 
 int WriteRecorderHeader(int mode) {
     const std::string header = FormatRecorderHeader(CurrentRecorderHeader(mode));
-    return AppendToFile(RecorderFilePath, header, 1) == 0 ? 1 : 0;
+    g_series = SeriesFile{RecorderFilePath, FileIdentity{}};
+    if (AppendToKnownFile(RecorderFilePath, header, 1, &g_series.identity) == 0) return 1;
+    g_series = SeriesFile{};
+    return 0;
 }
 
-int WriteRecorderRow(const std::string &path, RecorderRowSync sync) {
+namespace {
+
+int appendToSeries(const std::string &path, const std::string &line, RecorderRowSync sync) {
     // Lines owed to another file go to the disk before this one is written.
-    if (!PendingSyncPath.empty() && PendingSyncPath != path && SyncRecorderRows() == 0) return 0;
+    if (!PendingSyncPath.empty() && PendingSyncPath != path && SyncRecorderRows() == 0)
+        return ROW_FAILED;
+    // A series without a header of its own, or a name changed under the series.
+    if (!g_series.identity.known) return ROW_FILE_GONE;
+    if (path != g_series.path) return ROW_FILE_REPLACED;
     const int durable = sync == ROW_SYNC_NOW ? 1 : 0;
-    if (AppendToFile(path, FormatRecorderRow(MeasurementRecord), durable) != 0) return 0;
+    const int result = rowResult(AppendToKnownFile(path, line, durable, &g_series.identity));
+    if (result != ROW_WRITTEN) return result;
     PendingSyncPath = durable ? std::string() : path;
-    return 1;
+    return ROW_WRITTEN;
+}
+
+} // namespace
+
+int WriteRecorderRow(const std::string &path, RecorderRowSync sync) {
+    return appendToSeries(path, FormatRecorderRow(MeasurementRecord), sync);
+}
+
+int WriteRecorderNote(const std::string &line) {
+    return appendToSeries(g_series.path, line, ROW_SYNC_NOW);
 }
 
 int SyncRecorderRows() {

@@ -43,16 +43,27 @@ RecorderHeaderValues CurrentRecorderHeader(int mode);
 
 // Appends the header to the file named by RecorderFilePath and puts it on the disk. The caller
 // deletes an old file first when a fresh file is wanted. 1 written, 0 the file could not be
-// written.
+// written. The file the header went into becomes the series' file: sample lines go into that
+// very file only.
 int WriteRecorderHeader(int mode);
 
 // When a sample line must be on the disk: before the writer returns, or at the next
 // SyncRecorderRows, which a recorder calls while its next request travels so that the disk
 // never holds up the link.
 enum RecorderRowSync { ROW_SYNC_NOW, ROW_SYNC_LATER };
-// Appends one sample line built from the current MeasurementRecord to `path`. 1 written, 0 the
-// file could not be written (nothing of the line is left in it).
+enum RecorderRowResult {
+    ROW_WRITTEN = 1,
+    ROW_FAILED = 0,         // the file could not be written (nothing of the line is in it)
+    ROW_FILE_GONE = -1,     // the series' file was deleted
+    ROW_FILE_REPLACED = -2, // another file stands under its name, or the name changed
+};
+// Appends one sample line built from the current MeasurementRecord to the series' file, which
+// must still be the file at `path` that the last header went into: rows never land in a new,
+// headless file or behind another series.
 int WriteRecorderRow(const std::string &path, RecorderRowSync sync = ROW_SYNC_NOW);
+// Appends `line` (a whole line with its CR LF) to the series' file and puts it on the disk,
+// under the same rules as a sample line. A RecorderRowResult.
+int WriteRecorderNote(const std::string &line);
 // Puts the lines written with ROW_SYNC_LATER on the disk. 1 done (or nothing was owed), 0 the
 // disk refused them.
 int SyncRecorderRows();

@@ -13,6 +13,7 @@ extern double RecorderInterval;
 
 inline constexpr const char RecorderDefaultFileName[] = "RECORD.DAT";
 inline constexpr const char RecorderFilePattern[] = "*.dat";
+inline constexpr const char RecorderFileExtension[] = ".dat"; // given to a name without one
 inline constexpr const char RecorderFileDialogTitle[] = "K-VEX-MS-Series Recorder-File:";
 // Asked when the file dialog picked a file that exists.
 inline constexpr const char RecorderFileOverwriteTitle[] = "ATTENTION!";

@@ -55,6 +55,8 @@ void restoreTouchPanel() {
     SetCtrlAttribute(TsdPanel, TSDPANEL_BTNVideo, ATTR_TEXT_BGCOLOR, TsdIdleButtonColour);
     SetCtrlAttribute(TsdPanel, TSDPANEL_BTNRun, ATTR_TEXT_BGCOLOR, TsdIdleButtonColour);
     SetCtrlAttribute(TsdPanel, TSDPANEL_TEXTIdle, ATTR_VISIBLE, 1);
+    // A time-out's red status line is over once the operator has stopped.
+    SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdStatusNeutralColour);
     SetCtrlAttribute(TsdNumPanel, TSDNUMPANEL_NDISPmmValue, ATTR_TEXT_BGCOLOR,
                      TsdNumValueNeutralColour);
     for (int display : {TSDVALUEPANEL_NDISPmmValue, TSDVALUEPANEL_NDISPpixValue})

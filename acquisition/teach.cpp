@@ -74,8 +74,8 @@ void teach() {
             pumpEvents(TeachFramePause);
         }
     } else {
-        ShowStatus(STATUS_MAIN | STATUS_TSD, CycleTimeoutText);
-        result = TeachTimeoutText;
+        ShowStatus(STATUS_MAIN | STATUS_TSD, LinkFailureText(CycleTimeoutText));
+        result = LinkFailureText(TeachTimeoutText);
         StopFlag = 1; // a cycle suspended underneath ends: the line does not answer
     }
     markTeachValues();

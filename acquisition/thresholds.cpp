@@ -138,11 +138,21 @@ void takeLineFromVideoCycle() {
     InstallReceiveNotification(ComPort);
 }
 
+// The same for a running measurement cycle: its answer in flight would otherwise arrive in
+// front of the block and be taken for the first points of the profile.
+void takeLineFromMeasurementCycle() {
+    if (!MainCycleRunning() && !TouchCycleRunning()) return;
+    StopFlag = 1;
+    acq::AwaitCycleAnswer();
+    acq::FlushBothQueues();
+}
+
 // A fresh profile before the operator drags, so that the preview scales what the line sees
 // now. The read needs StopFlag 0 for its block waits and leaves it at 1: a running cycle ends.
 void sliderPressed(const ThresholdSide &s) {
     if (!dynamicChosen(s)) return;
     takeLineFromVideoCycle();
+    takeLineFromMeasurementCycle();
     RemoveReceiveNotification(ComPort);
     StopFlag = 0;
     acq::FlushBothQueues();

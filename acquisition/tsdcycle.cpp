@@ -6,12 +6,14 @@
 #include "com232.h"
 #include "gui.h"
 #include "panels.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "utility.h"
 
 namespace {
 
 TouchPanelLink g_touch;
+int g_running = 0;
 
 int offsetViewOpen() {
     return g_touch.offsetViewOpen ? *g_touch.offsetViewOpen : 0;
@@ -119,6 +121,7 @@ void endAfterTimeout() {
     ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
     SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR, TsdAlarmColour);
     if (recorderArmed()) colourRecorderIndicators(TsdAlarmColour);
+    MarkLiveDisplaysStale();
 }
 
 } // namespace
@@ -127,7 +130,12 @@ void ConnectTouchPanel(const TouchPanelLink &link) {
     g_touch = link;
 }
 
+int TouchCycleRunning() {
+    return g_running;
+}
+
 void PushTSD_RUN() {
+    g_running = 1;
     prepareTouchPanel();
     PostFeedEvent(FeedEventKind::CycleStarted, 1);
     LinkTimedOut = 0;
@@ -146,6 +154,7 @@ void PushTSD_RUN() {
         if (StopFlag != 0) break;
     }
 
+    g_running = 0;
     if (LinkTimedOut == 1) endAfterTimeout();
     acq::EndCycle();
     PostFeedEvent(FeedEventKind::CycleStopped, 1);

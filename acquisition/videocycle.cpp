@@ -10,6 +10,7 @@
 #include "panels.h"
 #include "parameterset.h"
 #include "paramtransfer.h"
+#include "staledisplay.h"
 #include "toolkit.h"
 #include "videoblock.h"
 
@@ -91,6 +92,7 @@ void runVideoLoop(const VideoFront &front) {
     }
     InstallReceiveNotification(ComPort);
     acq::FlushBothQueues();
+    if (LinkTimedOut == 1) MarkLiveDisplaysStale();
     g_videoLoopRunning = 0;
     PostFeedEvent(FeedEventKind::CycleStopped, 2);
 }

@@ -436,7 +436,10 @@ void OpenConnectPopup(int touchScreen) {
 int CC_TOGGBTNConnect(int panel, int control, int event, void *, int, int) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        StopFlag = 1; // a running cycle ends before the popup opens
+        // A running cycle ends before the popup opens, and the status line no longer shows
+        // requests that are not made any more.
+        if (StopFlag == 0) ShowStatus(STATUS_MAIN, "RS232 data-transfer stopped!");
+        StopFlag = 1;
         break;
     case EVENT_COMMIT: {
         int wasOn = 0;

@@ -243,7 +243,7 @@ int awaitMeasurementAnswer(double start) {
         if (g_measurementWait.abandoned) return 0;
         if (measurementAnswered()) return ResponseCode;
         if (Timer() - start > LinkTimeout) {
-            ShowStatus(STATUS_MAIN | STATUS_TSD, "Timeout RS232-Line!");
+            ShowStatus(STATUS_MAIN | STATUS_TSD, LinkFailureText("Timeout RS232-Line!"));
             LinkTimedOut = 1;
             StopFlag = 1;
             return 0;

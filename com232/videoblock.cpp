@@ -2,8 +2,13 @@
 #include "videoblock.h"
 
 #include "com232.h"
+#include "connect.h"
 #include "panels.h"
+#include "serialport.h"
 #include "toolkit.h"
+#include "utility.h"
+
+#include <algorithm>
 
 std::uint16_t VideoBuffers[VideoSelectorCount][VideoPointCount] = {};
 
@@ -33,6 +38,28 @@ void storeBlock(int first, int selector) {
     }
 }
 
+// Bytes the sensor sent beyond an answer (or a block still arriving when a stop cut the wait
+// short) would stand in front of the next answer and shift every later block. The line is
+// let fall quiet for a few byte times, then whatever came is dropped: one bad block costs
+// that block only. The wait is a few milliseconds and runs no callbacks, so nothing nested can
+// come between the block and the caller's next step.
+void dropRestOfAnswer() {
+    const double byteTime = 10.0 / BaudRateOfIndex(BaudIndex);
+    const double quiet = std::max(0.001, 5.0 * byteTime);
+    const double limit = Timer() + LinkTimeout;
+    int queued = GetInQLen(ComPort);
+    double since = Timer();
+    while (Timer() - since < quiet && Timer() < limit) {
+        Delay(std::max(0.0002, byteTime));
+        const int now = GetInQLen(ComPort);
+        if (now != queued) {
+            queued = now;
+            since = Timer();
+        }
+    }
+    FlushInQ(ComPort);
+}
+
 } // namespace
 
 const char *VideoBlockWaitingText(int first) {
@@ -53,6 +80,9 @@ const char *VideoBlockWaitingText(int first) {
 int ReadVideoBlock(int first, int selector) {
     CommandWord = VideoBlockRequest;
     LinkTimedOut = 0;
+    // What the last answer (a measurement answer, another block) brought beyond its length may
+    // still be arriving; it must not start this block.
+    dropRestOfAnswer();
     buildVideoRequest(first, selector);
 
     PolledRequest request;
@@ -65,6 +95,7 @@ int ReadVideoBlock(int first, int selector) {
     int end = POLL_TIMEOUT;
     const int got = PolledRead(request, &end);
     if (end == POLL_TIMEOUT) LinkTimedOut = 1;
+    if (end != POLL_TIMEOUT) dropRestOfAnswer();
 
     int result = 0;
     if (got == VideoBlockBytes) {
@@ -74,7 +105,7 @@ int ReadVideoBlock(int first, int selector) {
     } else if (StopFlag == 1) {
         SetStatusText(VideoBlockStoppedText);
     } else if (end == POLL_TIMEOUT) {
-        SetStatusText(VideoBlockTimeoutText);
+        SetStatusText(LinkFailureText(VideoBlockTimeoutText));
         SetCtrlAttribute(TsdPanel, TSDPANEL_TSDTEXTStatus, ATTR_TEXT_BGCOLOR,
                          VideoBlockAlarmColour);
     } else {

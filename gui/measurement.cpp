@@ -1,5 +1,6 @@
 // The measurement record, its reference values and the tolerance state.
 #include "measurement.h"
+#include "staledisplay.h"
 
 #include "com232.h"
 #include "parameterset.h"
@@ -166,6 +167,8 @@ void ResetMeasurementRecord() {
 }
 
 void DecodeMeasurement(std::uint16_t code) {
+    // A good answer is being shown: the displays are live again.
+    MarkLiveDisplaysFresh();
     switch (code) {
     case 8:
         decodeResponse8(FramePayload);

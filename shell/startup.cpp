@@ -13,12 +13,14 @@
 #include "parameterset.h"
 #include "paramtransfer.h"
 #include "popup.h"
+#include "recorder.h"
 #include "recorderstate.h"
 #include "sensoridentity.h"
 #include "serialport.h"
 #include "settings.h"
 #include "toolkit.h"
 #include "touch.h"
+#include "tsdrecorder.h"
 #include "utility.h"
 #include "video.h"
 
@@ -111,6 +113,15 @@ void restoreMainPanel() {
 }
 
 // Gives a running cycle the chance to see StopFlag before the event loop ends.
+// Closing the program ends a recording only when the operator agrees; the lines written stay
+// whole in the file either way.
+bool mayEndRecordings() {
+    if (!MainRecordingRunning() && RecorderArmed != 1) return true;
+    if (ConfirmPopup(RecordingRunningTitle, RecordingRunningQuestion) != 1) return false;
+    StopTouchRecorder();
+    return true;
+}
+
 void stopAndQuit() {
     StopFlag = 1;
     Delay(0.2);
@@ -197,6 +208,7 @@ int RunScope(int *argc, char **argv) {
 int CC_PANEL(int, int event, void *, int, int) {
     switch (event) {
     case EVENT_CLOSE:
+        if (!mayEndRecordings()) break;
         WriteAppSettings(SettingsFilePath);
         stopAndQuit();
         break;
@@ -214,6 +226,7 @@ int CC_PANEL(int, int event, void *, int, int) {
 int CC_TSDPANEL(int, int event, void *, int, int) {
     switch (event) {
     case EVENT_CLOSE:
+        if (!mayEndRecordings()) break;
         SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TIMER1interrupt, ATTR_ENABLED, 0);
         WriteAppSettings(SettingsFilePath);
         StopFlag = 1;

@@ -19,6 +19,7 @@ constexpr std::uint16_t SendEeprom = 3;
 // After a read error on the master side, leave it alone this long instead of spinning on it.
 constexpr auto QuietAfterError = std::chrono::milliseconds(50);
 constexpr std::size_t MaxQueuedAnswers = 64;
+constexpr std::uint16_t TriggeredSampleCommand = 19;
 
 bool hasNoAnswerByDesign(std::uint16_t command) {
     return command == DummyCommand || command == SendRam || command == SendEeprom;
@@ -275,7 +276,18 @@ void SensorSim::serveTriggers(LoopState &state, TimePoint now) {
             std::lock_guard lock(modelMutex_);
             item.bytes = model_.triggeredSample(secondsSinceStart(now));
         }
-        item.notBefore = now;
+        // A triggered sample is the sensor's answer to its trigger: faults for command 19
+        // spoil it as they spoil the answer to a request 19 (a hang-up is left to requests).
+        const std::optional<Fault> fault = faults_.take(TriggeredSampleCommand);
+        if (fault && fault->kind != FaultKind::HangUp) {
+            const SpoiledAnswer spoiled =
+                spoilAnswer(item.bytes, fault, options_.seed ^ mixBits(++state.noiseCounter));
+            item.bytes = spoiled.bytes;
+            item.notBefore = now + milliseconds(spoiled.extraDelayMs);
+        } else {
+            item.notBefore = now;
+        }
+        if (item.bytes.empty()) continue;
         state.transmitter.schedule(std::move(item));
         std::lock_guard lock(logMutex_);
         ++counters_.triggered;

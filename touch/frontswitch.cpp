@@ -7,6 +7,7 @@
 #include "acquisition.h"
 #include "panels.h"
 #include "toolkit.h"
+#include "tsdrecorder.h"
 
 namespace {
 
@@ -45,6 +46,13 @@ int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED) return 0;
     int on = 0;
     GetCtrlVal(panel, control, &on);
+    // The touch-screen recorder belongs to the front end that goes: its series ends whole
+    // here instead of running on into whatever file the main panel chooses next.
+    if (!on) StopTouchRecorder();
+    // A main-panel cycle that runs (or timed out) leaves the main panel as STOP would, not
+    // with dimmed buttons and a spinner for requests that are no longer made.
+    if (on && TsdMode == 0 && StopFlag != 1)
+        CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     TsdMode = on ? 1 : 0;
     StopFlag = 1;
     if (on) {
@@ -63,6 +71,7 @@ int CC_BTNexittouch(int, int, int event, void *, int, int) {
         stopWithRestore();
     }
     if (event != EVENT_COMMIT) return 0;
+    StopTouchRecorder();
     TsdMode = 0;
     StopFlag = 1;
     SetCtrlVal(MainPanel, PANEL_TOGGBTNtouchpanel, 0);

@@ -98,7 +98,7 @@ void commitStart() {
         SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, 0);
         return;
     case FileStart::Failed:
-        tsdrec::ReportFileFailure();
+        tsdrec::ReportFileFailure(ROW_FAILED);
         return;
     case FileStart::Ready:
         RecorderToFile = 1;
@@ -137,7 +137,7 @@ void chooseFile() {
     if (choice == RECFILE_UNCHANGED) return;
     if (choice == RECFILE_REPLACED &&
         (GetFileInfo(RecorderFilePath) != 0 || WriteRecorderHeader(kTouchHeaderMode) != 1))
-        ShowStatus(STATUS_TSD, tsdrec::FileFailureStatus());
+        ShowStatus(STATUS_TSD, tsdrec::FileFailureStatus(ROW_FAILED));
     ShowRecorderFilePath();
 }
 

@@ -37,11 +37,14 @@ void showSampleTimes() {
     SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecTimeOldest, g_recentTimes.front());
 }
 
-const RecorderEndText &fileFailureText() {
+const RecorderEndText &fileFailureText(int rowResult) {
+    const std::int32_t state = RecorderRowFailureState(rowResult);
     for (const RecorderEndText &end : RecorderEndTexts)
-        if (end.state == RECORDER_WRITE_FAILED) return end;
+        if (end.state == state) return end;
     return RecorderEndTexts[0];
 }
+
+int g_lastRowResult = ROW_WRITTEN;
 
 } // namespace
 
@@ -91,22 +94,37 @@ SampleOutcome RecordSample() {
         RecorderSampleCount = RecorderSampleCap;
         return SAMPLE_SKIPPED;
     }
+    // The count says how many lines the file holds: a line refused is no sample of the series.
+    if (RecorderToFile == 1) {
+        g_lastRowResult = WriteRecorderDataToFile(RecorderFilePath);
+        if (g_lastRowResult != ROW_WRITTEN) return SAMPLE_WRITE_FAILED;
+    }
     ++RecorderSampleCount;
-    SampleOutcome outcome = SAMPLE_RECORDED;
-    if (RecorderToFile == 1 && WriteRecorderDataToFile(RecorderFilePath) == 0)
-        outcome = SAMPLE_WRITE_FAILED;
     pushSampleTime(TimeStr());
     showSampleTimes();
     PlotTSD_RECGraph();
-    return outcome;
+    return RecorderSampleCount >= RecorderSampleCap ? SAMPLE_FULL : SAMPLE_RECORDED;
 }
 
-const char *FileFailureStatus() {
-    return fileFailureText().status;
+void ShowOutcome(SampleOutcome outcome) {
+    if (outcome == SAMPLE_SKIPPED) return;
+    ShowSampleCount();
+    if (outcome == SAMPLE_WRITE_FAILED) ReportFileFailure(g_lastRowResult);
+    if (outcome != SAMPLE_FULL) return;
+    // The series is complete at its cap: the recording ends as by its stop button, and the
+    // view says why.
+    StopTouchRecorder();
+    SetLine(0, RecFullText);
+    SetLine(1, RecFullDetail);
+    ShowStatus(STATUS_TSD, RecFullStatus);
 }
 
-void ReportFileFailure() {
-    const RecorderEndText &text = fileFailureText();
+const char *FileFailureStatus(int rowResult) {
+    return fileFailureText(rowResult).status;
+}
+
+void ReportFileFailure(int rowResult) {
+    const RecorderEndText &text = fileFailureText(rowResult);
     RecorderArmed = 0;
     RecorderToFile = 0;
     RecorderAppendRequest = 0;
@@ -132,10 +150,18 @@ void TakeCycleRecorderSample() {
     // A sample requested before STOP disarmed the recorder is not recorded after it.
     if (RecorderArmed != 1) return;
     DecodeMeasurement(RecorderSampleRequest);
+    tsdrec::ColourIndicators(RecorderIndicatorActive);
     const tsdrec::SampleOutcome outcome = tsdrec::RecordSample();
     if (outcome == tsdrec::SAMPLE_SKIPPED) return;
     tsdrec::SetLine(0, RecActiveText);
     tsdrec::SetLine(1, RecDataValidText);
-    tsdrec::ShowSampleCount();
-    if (outcome == tsdrec::SAMPLE_WRITE_FAILED) tsdrec::ReportFileFailure();
+    tsdrec::ShowOutcome(outcome);
+}
+
+void StopTouchRecorder() {
+    if (RecorderArmed != 1) return;
+    CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord,
+                            EVENT_LEFT_CLICK, nullptr, 0, 0);
+    CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord, EVENT_COMMIT,
+                            nullptr, 0, 0);
 }

@@ -15,10 +15,10 @@
 
 extern int RecorderArmed;                 // 1 while the recorder's timer runs
 extern int RecorderToFile;                // 1: samples are appended to RecorderFilePath
-extern std::uint32_t RecorderSampleCount; // samples taken, never above RecorderSampleCap
+extern std::uint32_t RecorderSampleCount; // samples recorded (rows written), at most the cap
 extern int RecorderAppendRequest;         // 1: the tick asks the running cycle for a sample
 
-// The count stops here; later samples are still fetched but neither written nor drawn.
+// A series holds at most this many samples; the one that reaches it ends the recording.
 inline constexpr std::uint32_t RecorderSampleCap = 30000;
 // The timer never runs faster than this, and the increment buttons keep to these bounds.
 inline constexpr double RecorderMinInterval = 1.0;
@@ -46,6 +46,14 @@ inline constexpr const char RecNoFileText[] = "No output file selected";
 // TSDTEXTStatus when the recorder is armed and when it is stopped.
 inline constexpr const char RecArmedStatus[] = "Recorder active!";
 inline constexpr const char RecStoppedStatus[] = "Recorder stopped!";
+// The series reached RecorderSampleCap: text box lines 0 and 1, and the status line.
+inline constexpr const char RecFullText[] = "RECORDER FULL";
+inline constexpr const char RecFullDetail[] = "FILE FULL AT 30000 SAMPLES";
+inline constexpr const char RecFullStatus[] = "Recorder stopped - file full at 30000 samples!";
+// A tick that cannot sample because another sequence has the line: line 0, and line 1 why.
+inline constexpr const char RecPausedText[] = "PAUSED";
+inline constexpr const char RecPausedVideo[] = "VIDEO RUNNING";
+inline constexpr const char RecPausedLine[] = "RS232 LINE IN USE";
 
 // Start values: disarmed, nothing counted or requested, the window of sample times empty.
 void ResetTouchRecorder();
@@ -61,12 +69,15 @@ void ResetTouchRecorder();
 int GetRecorderData(std::array<std::int32_t, 8> &values);
 
 // Appends the current MeasurementRecord as one sample line to `path` and says so in the view's
-// text box. 1 written, 0 the file could not be written.
+// text box. 1 written; otherwise why not (a RecorderRowResult of the recorder file).
 int WriteRecorderDataToFile(const std::string &path);
 
 // A response 19 that the running touch-screen cycle received stands in FramePayload: decode,
 // count, write and draw it.
 void TakeCycleRecorderSample();
+
+// Ends a running recording as its stop button does (leaving the touch-screen panel does this).
+void StopTouchRecorder();
 
 // The newest time in the window of recent sample times, and the oldest of the last 100
 // samples (empty until there are 100).

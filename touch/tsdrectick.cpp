@@ -6,7 +6,9 @@
 #include "com232.h"
 #include "gui.h"
 #include "serialport.h"
+#include "staledisplay.h"
 #include "toolkit.h"
+#include "video.h"
 
 namespace {
 
@@ -27,15 +29,20 @@ void takeFrameAsSample(std::array<std::int32_t, 8> &values) {
     values = {r.MA, r.SL, r.VAL, r.MAE, r.SLE, r.MAPIX, r.SLPIX, r.VALPIX};
 }
 
-// The tick's own exchange, made on an idle link with the receive notification off.
+// The tick's own exchange, made on an idle link with the receive notification off. After a
+// time-out every tick tries again; the indicators stay red and the view says so until an
+// answer comes.
 void sampleByTick() {
-    tsdrec::ColourIndicators(RecorderIndicatorActive);
+    if (LinkTimedOut != 1) tsdrec::ColourIndicators(RecorderIndicatorActive);
     tsdrec::SetLine(0, RecActiveText);
     tsdrec::SetLine(1, RecorderAppendText);
     std::array<std::int32_t, 8> values{};
     switch (GetRecorderData(values)) {
     case -1:
+        tsdrec::ColourIndicators(RecorderIndicatorAlarm);
         tsdrec::SetLine(1, RecTimeoutText);
+        ShowStatus(STATUS_TSD, LinkFailureText(CycleTimeoutText));
+        MarkLiveDisplaysStale();
         LinkTimedOut = 1;
         return;
     case 0:
@@ -44,35 +51,40 @@ void sampleByTick() {
     default:
         break;
     }
+    LinkTimedOut = 0;
+    tsdrec::ColourIndicators(RecorderIndicatorActive);
     tsdrec::SetLine(1, RecDataValidText);
-    const tsdrec::SampleOutcome outcome = tsdrec::RecordSample();
-    if (outcome == tsdrec::SAMPLE_SKIPPED) return;
-    tsdrec::ShowSampleCount();
-    if (outcome == tsdrec::SAMPLE_WRITE_FAILED) tsdrec::ReportFileFailure();
+    tsdrec::ShowOutcome(tsdrec::RecordSample());
+}
+
+// Another sequence has the line: this tick takes no sample, and the view says so.
+void showPaused() {
+    tsdrec::SetLine(0, RecPausedText);
+    tsdrec::SetLine(1, VideoCycleRunning() ? RecPausedVideo : RecPausedLine);
 }
 
 void tick() {
     // A tick that was already queued when the recorder was disarmed does nothing.
     if (RecorderArmed != 1) return;
-    // A running cycle owns the link; it fetches the sample on its next request.
-    if (StopFlag != 1) {
+    // The touch-screen cycle fetches the sample on its next request.
+    if (TouchCycleRunning()) {
         RecorderAppendRequest = 1;
         return;
     }
-    // Another sequence (TEACH, RESET, a flash write...) waits for its answer in a loop this
+    // Any other user of the line (VIDEO, a main-panel cycle or recording, a threshold read)
+    // runs with StopFlag 0; TEACH, RESET, a flash write... wait for their answer in a loop this
     // tick runs inside: a request of ours now would spoil that exchange. The next tick samples.
-    if (AnswerAwaited()) return;
-    if (LinkTimedOut == 1) {
-        // No exchange until something clears the time-out (a RUN, a frame, re-arming).
-        tsdrec::ColourIndicators(RecorderIndicatorAlarm);
-    } else {
-        // The answer is read from the queue; the notification would take it for a frame.
-        RemoveReceiveNotification(ComPort);
-        sampleByTick();
-        // Back on before the tick returns, whatever the exchange gave: the next RUN and every
-        // other sequence wait for their answers through it.
-        InstallReceiveNotification(ComPort);
+    // An end state a main-panel cycle or recording left behind is an idle line.
+    if (StopFlag == 0 || AnswerAwaited()) {
+        showPaused();
+        return;
     }
+    // The answer is read from the queue; the notification would take it for a frame.
+    RemoveReceiveNotification(ComPort);
+    sampleByTick();
+    // Back on before the tick returns, whatever the exchange gave: the next RUN and every
+    // other sequence wait for their answers through it.
+    InstallReceiveNotification(ComPort);
     RecorderAppendRequest = 0;
 }
 

@@ -16,18 +16,22 @@ void EnableTimer(int enabled);
 
 enum SampleOutcome {
     SAMPLE_SKIPPED = 0,      // the count stands at its cap: nothing written or drawn
-    SAMPLE_RECORDED = 1,     // counted, written when the file is on, stamped and drawn
-    SAMPLE_WRITE_FAILED = 2, // counted and drawn, but the file refused its line
+    SAMPLE_RECORDED = 1,     // written when the file is on, counted, stamped and drawn
+    SAMPLE_WRITE_FAILED = 2, // the file refused its line: not counted, not drawn
+    SAMPLE_FULL = 3,         // recorded, and the series has reached its cap
 };
-// A sample stands decoded in MeasurementRecord: count it, append it to the file when the
-// output is on, stamp its time into the window of recent times and draw it.
+// A sample stands decoded in MeasurementRecord: append it to the file when the output is on,
+// count it, stamp its time into the window of recent times and draw it.
 SampleOutcome RecordSample();
+// The outcome shown: the sample count, and the end of the recording on a failure or the cap.
+void ShowOutcome(SampleOutcome outcome);
 
 // The file cannot be written: the recorder stops sampling (a series with a hole in it would
 // put every later line at the wrong time) and says so in the view, on red indicators, and on
-// the status line with the main-panel recorder's text.
-void ReportFileFailure();
+// the status line with the main-panel recorder's text for the cause (a RecorderRowResult;
+// ROW_FAILED when the header could not be written).
+void ReportFileFailure(int rowResult);
 // The status line's text for it, the main-panel recorder's.
-const char *FileFailureStatus();
+const char *FileFailureStatus(int rowResult);
 
 } // namespace tsdrec

@@ -10,9 +10,13 @@
 // - timed, increment 0, paced at 115200 baud: samples as fast as the link allows, compared
 //   with the line-rate limit (72 bytes of 10 bits per sample exchange, 160/s) and with a
 //   minimal loop (write 36 bytes, read 36, nothing else) on the same line just before;
-// - timed, increment 1 s: the CPU share of a recording that mostly waits.
+// - the RUN cycle on the same line right after, and the recorder's rate as a share of it;
+// - timed, increment 1 s: the CPU share of a recording that mostly waits;
+// - external trigger at 25, 50 and 100 samples/s: rows written over the samples the sensor
+//   sent (a simulator in this process, so that its count can be read).
 //
-//   bench_recorder [--seconds S] [--slow-samples N] [--hidden] [--only fast|slow]
+//   bench_recorder [--seconds S] [--slow-samples N] [--hidden] [--only fast|slow|trigger]
+#include "acquisition.h"
 #include "childsim.h"
 #include "com232.h"
 #include "connect.h"
@@ -25,6 +29,8 @@
 #include "startup.h"
 #include "toolkit.h"
 #include "utility.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,6 +133,38 @@ RecordFigures Record(double increment, int samples, double length) {
     return f;
 }
 
+// ---- the RUN cycle on the same line --------------------------------------------------------
+
+// The main cycle shows its spinner once per request; counted like the recorder's samples.
+struct CycleWindow {
+    double length = 0.0;
+    int requests = 0;
+    double firstTime = 0.0, lastTime = 0.0;
+} g_cycle;
+
+void CountingCycleStatus(int line, const char *text) {
+    if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
+    if (std::strncmp(text, RequestTextPrefix, sizeof RequestTextPrefix - 1) != 0) return;
+    const double now = Timer();
+    if (g_cycle.requests == 0) g_cycle.firstTime = now;
+    ++g_cycle.requests;
+    g_cycle.lastTime = now;
+    if (now - g_cycle.firstTime >= g_cycle.length) StopFlag = 1;
+}
+
+// Requests per second of the main panel's RUN cycle for `seconds`.
+double RunCycleRate(double seconds) {
+    g_cycle = CycleWindow{};
+    g_cycle.length = seconds;
+    SetStatusDisplay(CountingCycleStatus);
+    SendDummyFrame(ComPort);
+    RunMeasurementCycle();
+    InstallStatusLines();
+    CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
+    const double span = g_cycle.lastTime - g_cycle.firstTime;
+    return span > 0 ? (g_cycle.requests - 1) / span : 0.0;
+}
+
 void FastRow(const std::string &path, const Settings &settings) {
     CloseCom(ComPort);
     const double limit = 115200.0 / kBitsPerExchange;
@@ -139,6 +177,64 @@ void FastRow(const std::string &path, const Settings &settings) {
                 "increment 0, paced 115200", f.samples, f.rate(), limit, f.rate() / limit,
                 minimal / limit, f.seconds > 0 ? 100.0 * f.cpuSeconds / f.seconds : 0.0, perSample,
                 f.endBox.c_str(), f.fileLines);
+    const double run = RunCycleRate(settings.seconds);
+    std::printf("%-26s  %8s  %9.1f  %9.1f  %6.3f  %9s  %9s  %10s  recorder/RUN %.3f\n",
+                "RUN cycle, same line", "-", run, limit, run / limit, "-", "-", "-",
+                run > 0 ? f.rate() / run : 0.0);
+}
+
+// ---- external trigger ---------------------------------------------------------------------------
+
+// Rows the recorder wrote in external-trigger mode over the samples the sensor sent, with the
+// sensor triggered every `periodMs` for `seconds`. The trigger goes on once the recorder
+// waits and off before the recording is stopped, so every sample sent had its chance.
+void TriggerRow(int periodMs, double seconds) {
+    hxsim::Options options = SimOptions();
+    options.triggerPeriodMs = periodMs;
+    hxsim::SensorSim sim(options);
+    if (sim.start() != 1) return;
+    CloseCom(ComPort);
+    SetComPortDevice(kPort, sim.slavePath());
+    OpenSensorPort(kPort, kBaudIndex115200);
+    const auto triggerOn = [&sim](bool on) {
+        hxsim::ParameterFrame words = sim.parameterFrame(hxsim::Memory::Ram, 1);
+        words[9] = on ? 1 : 0; // RS-232-Mode
+        sim.setParameterFrame(hxsim::Memory::Ram, 1, words);
+    };
+    std::uint64_t sentOn = 0, sentOff = 0;
+    QTimer on, off, stop;
+    for (QTimer *t : {&on, &off, &stop})
+        t->setSingleShot(true);
+    QObject::connect(&on, &QTimer::timeout, [&] {
+        sentOn = sim.counters().triggered;
+        triggerOn(true);
+    });
+    QObject::connect(&off, &QTimer::timeout, [&] {
+        triggerOn(false);
+        sentOff = sim.counters().triggered;
+    });
+    QObject::connect(&stop, &QTimer::timeout, [] { StopFlag = RECORDER_STOPPED; });
+    on.start(200);
+    off.start(200 + static_cast<int>(seconds * 1000));
+    stop.start(200 + static_cast<int>(seconds * 1000) + 400);
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_RINGRS232Mode, 1);
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecSamples, 65535);
+    const double cpu0 = bench::CpuSeconds(), t0 = Timer();
+    CC_CBTNStartRecord(RecorderPanel, RECORDERPANEL_CBTNStartRecord, EVENT_COMMIT, nullptr, 0, 0);
+    const double wall = Timer() - t0, cpu = bench::CpuSeconds() - cpu0;
+    SetCtrlVal(RecorderPanel, RECORDERPANEL_RINGRS232Mode, 0);
+    std::string endBox;
+    GetCtrlVal(RecorderPanel, RECORDERPANEL_TEXTRecStatus, &endBox);
+    const long rows = CountLines(RecorderFilePath) - 9; // header without a samples line
+    const auto sent = static_cast<long>(sentOff - sentOn);
+    char name[40];
+    std::snprintf(name, sizeof name, "ext. trigger %d/s", 1000 / periodMs);
+    std::printf("%-26s  %8ld  %9.1f  %9s  %6.3f  %9s  %8.1f%%  %10s  %s, rows/sent %ld/%ld\n", name,
+                rows, seconds > 0 ? rows / seconds : 0.0, "-",
+                sent > 0 ? static_cast<double>(rows) / sent : 0.0, "-",
+                wall > 0 ? 100.0 * cpu / wall : 0.0, "-", endBox.c_str(), rows, sent);
+    CloseCom(ComPort);
+    sim.stop();
 }
 
 void SlowRow(const Settings &settings) {
@@ -165,7 +261,7 @@ Settings ParseArguments(int argc, char **argv) {
             s.only = argv[++i];
         } else {
             std::fprintf(stderr, "usage: bench_recorder [--seconds S] [--slow-samples N] "
-                                 "[--hidden] [--only fast|slow]\n");
+                                 "[--hidden] [--only fast|slow|trigger]\n");
             std::exit(a == "--help" ? 0 : 2);
         }
     }
@@ -200,8 +296,12 @@ int main(int argc, char **argv) {
                 "limit/s", "ratio", "min-ratio", "cpu-load", "cpu-us/smp", "end");
     if (settings.wants("fast")) FastRow(paced.path(), settings);
     if (settings.wants("slow")) SlowRow(settings);
+    if (settings.wants("trigger"))
+        for (int periodMs : {40, 20, 10})
+            TriggerRow(periodMs, settings.seconds);
     std::printf("\nlimit/s: 115200 baud over 72 bytes of 10 bits per sample exchange. ratio: "
-                "samples/s over it\n(target >= 0.95). min-ratio: a minimal write-36/read-36 "
+                "samples/s over it\n(recorder/RUN target >= 0.97; ext. trigger: rows over samples "
+                "sent, target 1.000). min-ratio: a minimal write-36/read-36 "
                 "loop's own ratio on that line.\ncpu-load: the program's CPU time over the "
                 "wall time (target at 1 s: < 1 %%).\n");
     ShutdownScope();

@@ -52,6 +52,26 @@ int AppendToFile(const std::string &path, const std::string &data, int durable);
 // Puts on the disk what earlier appends to `path` left in the page cache. 0 or negative.
 int SyncFile(const std::string &path);
 
+// Which file a name stood for: device and inode, so that a file deleted or replaced under
+// the same name is told apart from the one written before, and the size it was left with (a
+// new file may get the inode number of a deleted one).
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    bool known = false;
+};
+enum {
+    APPEND_FILE_GONE = -2,     // the file is no longer there
+    APPEND_FILE_REPLACED = -3, // another file stands under its name now
+};
+// Appends as AppendToFile, but only ever to the one file *identity names. While the identity
+// is not known yet the file is made if missing and its identity is noted; afterwards the
+// append goes to that file only: APPEND_FILE_GONE when nothing stands under the name any more,
+// APPEND_FILE_REPLACED when another file does. 0 on success, -1 on other failures.
+int AppendToKnownFile(const std::string &path, const std::string &data, int durable,
+                      FileIdentity *identity);
+
 // Starts a program found by name through PATH (never from the current directory).
 // Returns 0 and a handle in *handle, or negative when it cannot be started.
 int LaunchExecutableEx(const std::string &program, int windowState, int *handle);

@@ -191,16 +191,17 @@ TEST_F(RecorderTest, StopAndTheRecordersStopEndItWithTheLinesWrittenSoFar) {
     }
 }
 
-TEST_F(RecorderTest, HangUpEndsWithTheTimeoutStateAndKeepsTheLines) {
+TEST_F(RecorderTest, HangUpEndsWithTheTimeoutStateSaysTheDeviceIsGoneAndKeepsTheLines) {
     startRecorder(0.0, 1000);
     whenSamples(2, [&] { sim->hangUp(); });
     record();
 
-    EXPECT_GT(shownAt(STATUS_MAIN, CycleTimeoutText), 0.0);
+    // A hang-up is no time-out: the status line says the device is gone, as every sequence does.
+    EXPECT_LT(shownAt(STATUS_MAIN, CycleTimeoutText), 0.0);
     EXPECT_EQ(StopFlag, RECORDER_TIMED_OUT);
     EXPECT_EQ(StatusBox(), "REC. ERROR-TIMEOUT!");
     EXPECT_EQ(BoxAttr(ATTR_TEXT_BGCOLOR), 0xFF0000);
-    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), "Data-Recorder error - rs232 timeout!");
+    EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus), DeviceGoneText);
     const std::string file = ReadFile(home + "/series.dat");
     const std::size_t columns = file.find("VAL-PIX\r\n");
     ASSERT_NE(columns, std::string::npos);

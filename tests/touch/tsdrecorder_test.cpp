@@ -258,55 +258,93 @@ TEST_F(TouchRecorderTest, TickDuringTheTouchCycleInterleavesOneSampleRequest) {
 TEST_F(TouchRecorderTest, StopWithdrawsTheSampleAskedOfTheCycle) {
     startTouchRecorder();
     arm();
-    StopFlag = 0; // as while RUN runs
-    tick();
-    EXPECT_EQ(RecorderAppendRequest, 1);
-    EXPECT_TRUE(sim->requests().empty());
-    StopFlag = 1;
-    stop();
+    int asked = -1;
+    whenRequests(2, [&] {
+        tick();
+        asked = RecorderAppendRequest;
+        // The recorder's stop, pressed while RUN goes on; then RUN's own STOP.
+        CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord,
+                                EVENT_LEFT_CLICK, nullptr, 0, 0);
+        CC_PICBTN_TSDStopRecord(TsdRecorderPanel, TSDRECORDERPANEL_PICBTN_TSDStopRecord,
+                                EVENT_COMMIT, nullptr, 0, 0);
+        whenRequests(6, [&] { click(TsdPanel, TSDPANEL_BTNStop); });
+    });
+    runCycle(TsdPanel, TSDPANEL_BTNRun);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(RecorderAppendRequest, 0);
+    const std::vector<std::uint16_t> c = Commands(*sim);
+    EXPECT_EQ(std::count(c.begin(), c.end(), RecorderSampleRequest), 0);
     TakeCycleRecorderSample();
     EXPECT_EQ(RecorderSampleCount, 0u);
     const std::string file = ReadFile(path);
     EXPECT_EQ(file, Header(file, "1.0"));
 }
 
-// An unanswered sample request: the wait sleeps out its 2 s, later ticks only show red, and
-// the receive notification is back so that RUN works; RUN clears the time-out and the next
-// tick samples again.
-TEST_F(TouchRecorderTest, TimeoutTurnsTheIndicatorsRedAndLeavesTheLinkUsable) {
+// An unanswered sample request: the wait sleeps out its 2 s and the indicators turn red. The
+// next tick tries again (red and "TIMEOUT RS232" while nothing answers), the first answer
+// makes them green again, and the receive notification is back so that RUN works.
+TEST_F(TouchRecorderTest, TimeoutTurnsTheIndicatorsRedAndTheNextTickTriesAgain) {
     startTouchRecorder();
     outputToFile(false);
     arm();
-    sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, 1, RecorderSampleRequest);
+    sim->injectFault(hxsim::Fault{hxsim::FaultKind::NoAnswer, 0}, 2, RecorderSampleRequest);
     const double cpu0 = CpuSeconds(), wall0 = Timer();
     tick();
     const double cpu = CpuSeconds() - cpu0, wall = Timer() - wall0;
     EXPECT_EQ(Line(1), RecTimeoutText);
     EXPECT_EQ(LinkTimedOut, 1);
     EXPECT_EQ(RecorderArmed, 1);
+    ExpectIndicators(RecorderIndicatorAlarm);
+    EXPECT_EQ(CtrlText(TsdPanel, TSDPANEL_TSDTEXTStatus), CycleTimeoutText);
     EXPECT_GE(wall, LinkTimeout);
     EXPECT_LT(cpu, 0.5 * wall) << "cpu " << cpu << " s in " << wall << " s";
 
     tick();
-    tick();
+    EXPECT_EQ(sim->requests().size(), 2u) << "the tick after a time-out asks again";
+    EXPECT_EQ(Line(1), RecTimeoutText);
     ExpectIndicators(RecorderIndicatorAlarm);
-    EXPECT_EQ(sim->requests().size(), 1u) << "no exchange after the time-out";
     EXPECT_EQ(RecorderSampleCount, 0u);
 
+    tick();
+    EXPECT_EQ(sim->requests().size(), 3u);
+    EXPECT_EQ(Line(0), RecActiveText);
+    EXPECT_EQ(Line(1), RecDataValidText);
+    EXPECT_EQ(RecorderSampleCount, 1u);
+    EXPECT_EQ(LinkTimedOut, 0);
+    ExpectIndicators(RecorderIndicatorActive);
+
     sim->clearRequests();
+    g_status.clear();
     whenRequests(6, [&] { click(TsdPanel, TSDPANEL_BTNStop); });
     runCycle(TsdPanel, TSDPANEL_BTNRun);
     EXPECT_GE(sim->requests().size(), 6u);
     EXPECT_LT(shownAt(STATUS_TSD, CycleTimeoutText), 0.0) << "RUN got its answers";
-    EXPECT_EQ(LinkTimedOut, 0);
+}
 
+// A tick that cannot sample because another sequence has the line says so instead of going
+// on as "RECORDER ACTIVE"; an end state a main-panel recording left behind is an idle line.
+TEST_F(TouchRecorderTest, TickWhileVideoRunsSaysPausedAndAfterAMainRecordingSamples) {
+    startTouchRecorder();
+    outputToFile(false);
+    arm();
+    std::string line0, line1;
+    whenRequests(4, [&] {
+        tick();
+        line0 = Line(0);
+        line1 = Line(1);
+        click(TsdPanel, TSDPANEL_BTNStop);
+    });
+    runCycle(TsdPanel, TSDPANEL_BTNVideo);
+    EXPECT_EQ(line0, RecPausedText);
+    EXPECT_EQ(line1, RecPausedVideo);
+    EXPECT_EQ(RecorderSampleCount, 0u);
+
+    StopFlag = 2; // what a completed main-panel recording leaves
     sim->clearRequests();
     tick();
     EXPECT_EQ(Commands(*sim), std::vector<std::uint16_t>{RecorderSampleRequest});
-    EXPECT_EQ(Line(1), RecDataValidText);
+    EXPECT_EQ(Line(0), RecActiveText);
     EXPECT_EQ(RecorderSampleCount, 1u);
-    ExpectIndicators(RecorderIndicatorActive);
 }
 
 struct AnswerCase {
@@ -375,27 +413,31 @@ TEST_F(TouchRecorderTest, OldestTimeAppearsWithTheHundredthSample) {
               CtrlText(TsdRecorderPanel, TSDRECORDERPANEL_TEXTRecTimeOldest));
 }
 
-// At 30000 samples the count stops; the exchanges go on, nothing more is written or drawn.
-TEST_F(TouchRecorderTest, SampleCapStopsWritingButNotSampling) {
+// The sample that fills the series to 30000 ends the recording, and the view says the file is
+// full; nothing is sampled, written or drawn after it.
+TEST_F(TouchRecorderTest, SampleCapEndsTheRecordingWithAFullFile) {
     startTouchRecorder();
     arm();
     RecorderSampleCount = RecorderSampleCap - 1;
     tick();
     EXPECT_EQ(RecorderSampleCount, RecorderSampleCap);
+    EXPECT_EQ(RecorderArmed, 0);
+    EXPECT_EQ(TimerEnabled(), 0);
+    EXPECT_EQ(Line(0), RecFullText);
+    EXPECT_EQ(Line(1), RecFullDetail);
     EXPECT_EQ(Line(2), "SAMPLES: 30000");
+    EXPECT_EQ(CtrlText(TsdPanel, TSDPANEL_TSDTEXTStatus), RecFullStatus);
     const std::string full = ReadFile(path);
     EXPECT_EQ(full, Header(full, "1.0") + Rows(1));
 
     RecHistoryBuffer[RecHistoryValues - RecHistoryTraces + 1] = 99.0; // would be redrawn
     tick();
-    MeasurementRecord = {};
     FramePayload[2] = 5; // a sample through the cycle's hand-over
     TakeCycleRecorderSample();
-    EXPECT_EQ(sim->requests().size(), 2u);
+    EXPECT_EQ(sim->requests().size(), 1u);
     EXPECT_EQ(RecorderSampleCount, RecorderSampleCap);
     EXPECT_EQ(ReadFile(path), full);
     EXPECT_EQ(RecHistoryBuffer[RecHistoryValues - RecHistoryTraces + 1], 99.0);
-    EXPECT_EQ(Line(2), "SAMPLES: 30000");
 }
 
 struct IntervalCase {
@@ -520,6 +562,72 @@ TEST_F(TouchRecorderTest, WriteFailureMidSeriesEndsTheRecordingAndKeepsTheLines)
     EXPECT_EQ(sim->requests().size(), 2u);
     stop();
     EXPECT_FALSE(Dimmed(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord));
+}
+
+// EXIT ends a touch-screen recording as its stop button does: the series keeps the rows it
+// has, and nothing lands in the file the main panel's dialog chooses afterwards.
+TEST_F(TouchRecorderTest, ExitEndsTheRecordingAndItsFileStaysWhole) {
+    startTouchRecorder();
+    arm();
+    tick();
+    tick();
+    click(TsdPanel, TSDPANEL_BTNexittouch);
+    Pump(0.2);
+    EXPECT_EQ(TsdMode, 0);
+    EXPECT_EQ(RecorderArmed, 0);
+    EXPECT_EQ(TimerEnabled(), 0);
+    EXPECT_EQ(Line(0), RecStoppedText);
+    EXPECT_EQ(Line(2), "SAMPLES: 2");
+    EXPECT_EQ(CtrlInt(TsdPanel, TSDPANEL_TEXTRecIndicator, ATTR_VISIBLE), 0);
+    EXPECT_EQ(CtrlValue(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord), 0);
+
+    const std::string other = home + "/main.dat";
+    g_popups.filePath = other;
+    g_popups.fileResult = VAL_NEW_FILE_SELECTED;
+    DisplayPanel(RecorderPanel);
+    click(RecorderPanel, RECORDERPANEL_PICBTNrecfile);
+    Pump(0.05);
+    ASSERT_EQ(RecorderFilePath, other);
+    tick();
+    Pump(1.5); // the real timer, had it been left on
+    EXPECT_FALSE(Exists(other));
+    const std::string file = ReadFile(path);
+    EXPECT_EQ(file, Header(file, "1.0") + Rows(2));
+}
+
+struct GoneCase {
+    const char *name;
+    bool replace; // another file takes the name (else the file is only deleted)
+    const char *status;
+};
+
+// The file deleted or replaced under a running series: the next row finds out, the recording
+// ends naming the cause, and neither a new headless file nor the other file gets the row.
+TEST_F(TouchRecorderTest, FileDeletedOrReplacedEndsTheRecordingNamingTheCause) {
+    const GoneCase cases[] = {
+        {"deleted", false, "Data-Recorder error - the file was deleted!"},
+        {"replaced", true, "Data-Recorder error - the file was replaced by another file!"},
+    };
+    startTouchRecorder();
+    for (const GoneCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        arm();
+        tick();
+        ASSERT_EQ(RecorderSampleCount, 1u);
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        if (c.replace) WriteFile(path, "another series\r\n");
+        tick();
+        EXPECT_EQ(RecorderArmed, 0);
+        EXPECT_EQ(Line(0), "REC. ERROR-FILE!");
+        EXPECT_EQ(CtrlText(TsdPanel, TSDPANEL_TSDTEXTStatus), c.status);
+        EXPECT_EQ(RecorderSampleCount, 1u) << "the counter counts rows written";
+        if (c.replace)
+            EXPECT_EQ(ReadFile(path), "another series\r\n");
+        else
+            EXPECT_FALSE(Exists(path));
+        stop();
+    }
 }
 
 } // namespace
