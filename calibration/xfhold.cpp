@@ -6,7 +6,6 @@
 #include "panels.h"
 #include "toolkit.h"
 
-
 namespace {
 
 struct HeldControl {
