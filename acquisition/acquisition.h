@@ -91,6 +91,10 @@ int CC_BTNRun(int panel, int control, int event, void *callbackData, int eventDa
 // STOP: mouse-down and a key request the stop (StopFlag = 1, VideoArmed = 0); commit also
 // restores the panel of the front end in use; right click toggles the help text. Other units
 // call it with the touch-screen panel and EVENT_COMMIT to force a full stop.
+// For a flash write that STOP (or closing the window) ended: gives the front end back as STOP
+// does (`restore` 1, when a cycle ran underneath the write), without STOP's text; the commit
+// of that STOP press, if still to come, shows no text either, so the write's own stays.
+void EndStoppedFlashWrite(int restore);
 int CC_BTNStop(int panel, int control, int event, void *callbackData, int eventData1,
                int eventData2);
 

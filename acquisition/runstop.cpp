@@ -26,28 +26,37 @@ void toggleHelp(int panel, int control, const char *text) {
     ToggleHelpText(MainPanel, PANEL_TEXTHelp, MainPanel, control, HelpGap, HelpRise, text);
 }
 
-// Whether this press of STOP found something running (a cycle, the video, a recorder or a
-// flash write), so that STOP on an idle line does not hide the text of what ended before.
-bool g_stopFoundRunning = false;
+// A press of the STOP button (its mouse-down) whose commit has not come yet, whether it
+// found the line idle, and whether its commit is to change no text: a STOP on an idle line
+// would hide the text of what ended before (a flash write that failed), and a flash write
+// that the press ended has shown its own. Commits without a press (other units forcing a full
+// stop) always show STOP's text.
+bool g_pressPending = false;
+bool g_pressFoundIdle = false;
+bool g_commitSilent = false;
 
 void requestStop() {
-    if (StopFlag != 1 || VideoArmed != 0) g_stopFoundRunning = true;
     StopFlag = 1;
     VideoArmed = 0;
 }
 
+void notePress() {
+    if (!g_pressPending) g_pressFoundIdle = StopFlag == 1 && VideoArmed == 0 && !LineHeld();
+    g_pressPending = true;
+}
+
 // Everything a running cycle, the video cycle or a recorder dimmed comes back.
-void restoreMainPanel() {
+void restoreMainPanel(bool withText) {
     for (int control : {PANEL_BTNVideo, PANEL_BTNRun, PANEL_ButtonTeach, PANEL_ButtonReset,
                         PANEL_BTNSend, PANEL_BTNGet, PANEL_RBTRam, PANEL_RBTEeprom, PANEL_RBTFile})
         SetCtrlAttribute(MainPanel, control, ATTR_DIMMED, 0);
     SetCtrlAttribute(RecorderPanel, RECORDERPANEL_CBTNStartRecord, ATTR_DIMMED, 0);
-    if (g_stopFoundRunning) ShowStatus(STATUS_MAIN, CycleStoppedText);
+    if (withText) ShowStatus(STATUS_MAIN, CycleStoppedText);
 }
 
 // The button row back to idle, and the value displays and lamps back to their neutral look
 // (the bar graphs colour them by tolerance while a cycle runs).
-void restoreTouchPanel() {
+void restoreTouchPanel(bool withText) {
     for (int control :
          {TSDPANEL_BTNVideo, TSDPANEL_BTNRun, TSDPANEL_ButtonTeach, TSDPANEL_ButtonReset,
           TSDPANEL_BTNSend, TSDPANEL_BTNGet, TSDPANEL_RBTRam, TSDPANEL_RBTEeprom})
@@ -65,10 +74,22 @@ void restoreTouchPanel() {
         SetCtrlVal(TsdNumPanel, lamp, 0);
     for (int lamp : {TSDGRAPHPANEL_LEDTolAbove, TSDGRAPHPANEL_LEDTolIn, TSDGRAPHPANEL_LEDTolBelow})
         SetCtrlVal(TsdGraphPanel, lamp, 0);
-    if (g_stopFoundRunning) ShowStatus(STATUS_TSD, CycleStoppedText);
+    if (withText) ShowStatus(STATUS_TSD, CycleStoppedText);
+}
+
+void restoreFrontEnd(bool withText) {
+    if (TsdMode == 1)
+        restoreTouchPanel(withText);
+    else
+        restoreMainPanel(withText);
 }
 
 } // namespace
+
+void EndStoppedFlashWrite(int restore) {
+    if (restore) restoreFrontEnd(false);
+    g_commitSilent = g_pressPending;
+}
 
 void ResetAcquisitionState() {
     StopFlag = 1;
@@ -101,19 +122,21 @@ int CC_BTNRun(int panel, int control, int event, void *, int, int) {
 int CC_BTNStop(int panel, int control, int event, void *, int, int) {
     switch (event) {
     case EVENT_LEFT_CLICK:
+        notePress(); // a mouse-down is followed by its commit
+        requestStop();
+        break;
     case EVENT_KEYPRESS:
         requestStop();
         break;
-    case EVENT_COMMIT:
+    case EVENT_COMMIT: {
         requestStop();
+        const bool withText = !(g_pressPending && (g_pressFoundIdle || g_commitSilent));
+        g_pressPending = g_commitSilent = false;
         // A flash write ends at its next frame and gives the panels back itself.
         if (LineHeld()) break;
-        if (TsdMode == 1)
-            restoreTouchPanel();
-        else
-            restoreMainPanel();
-        g_stopFoundRunning = false;
+        restoreFrontEnd(withText);
         break;
+    }
     case EVENT_RIGHT_CLICK:
         toggleHelp(panel, control, StopHelpText);
         break;

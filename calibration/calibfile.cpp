@@ -18,9 +18,8 @@ struct HeaderItem {
     const char *unit;
 };
 constexpr HeaderItem kHeaderItems[HeaderItems] = {
-    {"CalWord1", CalWord1Max, ""},         {"CalWord0", 0xFFFF, ""},
-    {"range", 0xFFFFFFFFLL, " um"},        {"CalWord2", 0xFFFF, ""},
-    {"value count", 0xFFFF, ""},
+    {"CalWord1", CalWord1Max, ""}, {"CalWord0", 0xFFFF, ""},    {"range", 0xFFFFFFFFLL, " um"},
+    {"CalWord2", 0xFFFF, ""},      {"value count", 0xFFFF, ""},
 };
 constexpr int MaxDigits = 18; // fits a 64-bit integer with room to spare
 
@@ -149,10 +148,9 @@ int ParseCalibrationText(std::string_view text, CalibrationFileData *out, std::s
         if (!itemValue(line, &items[i], &fault)) return fail(why, lineText(reader.line(), fault));
         const HeaderItem &item = kHeaderItems[i];
         if (items[i] < 0 || items[i] > item.max)
-            return fail(why, lineText(reader.line(), std::string(item.name) + " " +
-                                                         std::to_string(items[i]) +
-                                                         " outside 0 to " +
-                                                         std::to_string(item.max) + item.unit));
+            return fail(why, lineText(reader.line(),
+                                      std::string(item.name) + " " + std::to_string(items[i]) +
+                                          " outside 0 to " + std::to_string(item.max) + item.unit));
     }
     data.CalWord1 = static_cast<std::uint16_t>(items[0]);
     data.CalWord0 = static_cast<std::uint16_t>(items[1]);

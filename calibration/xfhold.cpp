@@ -6,8 +6,6 @@
 #include "panels.h"
 #include "toolkit.h"
 
-#include <string>
-
 namespace {
 
 struct HeldControl {
@@ -90,13 +88,9 @@ FlashWriteHold::~FlashWriteHold() {
         return;
     }
     if (g_holds > 0) return;
-    // Ended as STOP ends things; the write's own last text stays in front.
-    const std::string text = StatusText;
-    if (TsdMode == 1)
-        CC_BTNStop(TsdPanel, TSDPANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
-    else
-        CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
-    ShowStatus(TsdMode == 1 ? STATUS_TSD : STATUS_MAIN, text.c_str());
+    // Ended as STOP ends things, the write's own last text staying in front. A cycle that ran
+    // underneath ends too, and the panels come back as STOP gives them back.
+    EndStoppedFlashWrite(stopFlagBefore_ == 0 ? 1 : 0);
 }
 
 int FlashWriteRunning() {

@@ -35,8 +35,7 @@ inline constexpr std::uint16_t XFPageStart(int page) {
     return static_cast<std::uint16_t>(XFBase + page * XFPageWords);
 }
 
-inline constexpr const char XFTableIncompleteText[] =
-    "table incomplete - write it again!";
+inline constexpr const char XFTableIncompleteText[] = "table incomplete - write it again!";
 inline constexpr const char XFMasterRecordUnreadText[] =
     "PAGE1 not written: MASTER record not read since CONNECT - READ it first!";
 inline constexpr const char XFSlaveRecordUnreadText[] =

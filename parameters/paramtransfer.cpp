@@ -165,7 +165,7 @@ void sendToFile() {
         return;
     }
     const int written = WriteParameterFile(path);
-    ShowStatus(STATUS_MAIN, written == 1   ? ParamSavedText
+    ShowStatus(STATUS_MAIN, written == 1  ? ParamSavedText
                             : written < 0 ? ParamNotRegularText
                                           : ParamNotWrittenText);
 }

@@ -123,8 +123,8 @@ bool LoadBenchTable() {
     SetFileSelectPopupHook(AnswerBenchFile);
     SetCalibEditMode(0);
     SetCtrlVal(CalibPanel, CALIBPANEL_BINSWmasterslave, 1);
-    CC_PICBTNSelectCalibFile(CalibPanel, CALIBPANEL_PICBTNSelectCalibFile, EVENT_COMMIT, nullptr,
-                             0, 0);
+    CC_PICBTNSelectCalibFile(CalibPanel, CALIBPANEL_PICBTNSelectCalibFile, EVENT_COMMIT, nullptr, 0,
+                             0);
     SetFileSelectPopupHook(nullptr);
     DeleteFile(g_benchFile);
     return LinTableLoaded(SENSOR_MASTER) == 1;

@@ -79,8 +79,8 @@ TEST(CalibFile, RefusesValuesOutsideTheirFieldNamingLineAndValue) {
          "line 8: value 70000 outside 0 to 65535"},
         {"table value -1", file(goodItems, values(1000) + "-1\n" + values(23)),
          "value -1 outside 0 to 65535"},
-        {"table value 65536 on a later line", file(goodItems, values(16) + "65536\n" + values(1007)),
-         "line 10: value 65536"},
+        {"table value 65536 on a later line",
+         file(goodItems, values(16) + "65536\n" + values(1007)), "line 10: value 65536"},
         {"CalWord1 -1", file("A\t-1\nB\t2\nC\t3\nD\t4\nE\t1024\n", values(1024)),
          "line 2: CalWord1 -1 outside 0 to 65000"},
         {"CalWord1 65535, the no-record marker",
@@ -133,8 +133,8 @@ TEST(CalibFile, AnItemValueIsTheWholeNumberAfterTheTab) {
          "line 4: value", 0},
         {"no tab, three words", "RANGE 10 000", "LIN-VALUES\t1024", false, "line 4: value", 0},
         {"no value", "RANGE", "LIN-VALUES\t1024", false, "line 4: no value", 0},
-        {"blanks in the name, tabs around the value", "RANGE IN UM \t\t 10000 ",
-         "LIN-VALUES\t1024", true, "", 10000},
+        {"blanks in the name, tabs around the value", "RANGE IN UM \t\t 10000 ", "LIN-VALUES\t1024",
+         true, "", 10000},
         {"no tab, name and value", "RANGE 12000", "LIN-VALUES 1024", true, "", 12000},
     };
     for (const Case &c : cases) {
@@ -142,7 +142,8 @@ TEST(CalibFile, AnItemValueIsTheWholeNumberAfterTheTab) {
                                  c.line5 + "\n[XFLASH]\n" + values(1024);
         CalibrationFileData data;
         std::string why;
-        EXPECT_EQ(ParseCalibrationText(text, &data, &why), c.valid ? 1 : 0) << c.what << ": " << why;
+        EXPECT_EQ(ParseCalibrationText(text, &data, &why), c.valid ? 1 : 0)
+            << c.what << ": " << why;
         if (c.valid)
             EXPECT_EQ(data.Range, c.range) << c.what;
         else

@@ -186,7 +186,8 @@ TEST_F(XFHoldTest, ATableIsWrittenOnlyForTheSensorItWasLoadedFor) {
     setSwitch(SENSOR_MASTER);
     write(0, 1);
     EXPECT_TRUE(sim->requests().empty()) << "nothing loaded yet";
-    EXPECT_EQ(lastText(STATUS_MAIN), "XF-master-write refused: no calib.-file loaded for the MASTER!");
+    EXPECT_EQ(lastText(STATUS_MAIN),
+              "XF-master-write refused: no calib.-file loaded for the MASTER!");
 
     const std::string path = chooseFile("MASTER.dat", CalibText(2048));
     Fire(CC_PICBTNSelectCalibFile, CalibPanel, CALIBPANEL_PICBTNSelectCalibFile);
@@ -196,7 +197,8 @@ TEST_F(XFHoldTest, ATableIsWrittenOnlyForTheSensorItWasLoadedFor) {
         << "the path box shows the chosen sensor's file";
     write(0, 1);
     EXPECT_TRUE(sim->requests().empty()) << "no zeros for the SLAVE";
-    EXPECT_EQ(lastText(STATUS_MAIN), "XF-slave-write refused: no calib.-file loaded for the SLAVE!");
+    EXPECT_EQ(lastText(STATUS_MAIN),
+              "XF-slave-write refused: no calib.-file loaded for the SLAVE!");
     setSwitch(SENSOR_MASTER);
     EXPECT_EQ(CtrlText(CalibPanel, CALIBPANEL_TBOXCalibFile), path);
 
@@ -288,9 +290,8 @@ TEST_F(XFHoldTest, ClicksDuringAWriteAt19200BaudStartNothingAndStopEndsIt) {
             if (widget(*c.panel, c.control)->isEnabled()) clickable.push_back(c.name);
             QTest::mouseClick(widget(*c.panel, c.control), Qt::LeftButton);
         }
-        QTimer::singleShot(200, [this] {
-            QTest::mouseClick(widget(MainPanel, PANEL_BTNStop), Qt::LeftButton);
-        });
+        QTimer::singleShot(
+            200, [this] { QTest::mouseClick(widget(MainPanel, PANEL_BTNStop), Qt::LeftButton); });
     });
     QTest::mouseClick(widget(CalibPanel, CALIBPANEL_BTNWriteCalibXF), Qt::LeftButton);
     Pump(0.1);
@@ -320,8 +321,8 @@ TEST_F(XFHoldTest, TheLongTextsFitTheirStatusLines) {
     const Case cases[] = {
         {STATUS_MAIN, std::string("XF-master-write FAILED: PAGE9 ... 0x19F8 - stopped (") +
                           DeviceGoneText + ")"},
-        {STATUS_MAIN, std::string("XF-master-erase STOPPED before PAGE9 ... 0x1900: ") +
-                          XFTableIncompleteText},
+        {STATUS_MAIN,
+         std::string("XF-master-erase STOPPED before PAGE9 ... 0x1900: ") + XFTableIncompleteText},
         {STATUS_MAIN, "XF-slave-write refused: no calib.-file loaded for the SLAVE!"},
         {STATUS_MAIN, XFSlaveRecordUnreadText},
         {STATUS_MAIN, std::string(DeviceGoneText) + " - table not written!"},

@@ -224,7 +224,6 @@ TEST_F(XFlashTest, ARecordWriteDuringRunHandsTheLinkBackToTheCycle) {
         EXPECT_TRUE(requests[i].command == 8 || requests[i].command == 18) << requests[i].command;
 }
 
-
 // A record read and written back unchanged reaches the flash bit for bit: the scale factor is
 // shown as ScaleFactor / 1024 with six decimals, which k / 1024 does not always fit in (32002
 // shows 31.252, and 31.252 x 1024 truncated is 32001), and the 32-bit fields span their range.
@@ -274,9 +273,9 @@ class RecordRoundTripTest : public XFlashTest {
         const std::uint16_t base = side == SENSOR_MASTER ? 0x1100 : 0x110F;
         std::vector<std::uint16_t> words;
         for (int i = 0; i < 15; ++i)
-            words.push_back(sim->flashWord(side == SENSOR_MASTER ? hxsim::Sensor::Master
-                                                                 : hxsim::Sensor::Slave,
-                                           static_cast<std::uint16_t>(base + i)));
+            words.push_back(
+                sim->flashWord(side == SENSOR_MASTER ? hxsim::Sensor::Master : hxsim::Sensor::Slave,
+                               static_cast<std::uint16_t>(base + i)));
         return words;
     }
     static std::vector<std::uint16_t> packed(const CalibrationRecord &record) {

@@ -58,10 +58,15 @@ TEST(Frame, DecodeRxFrameLayoutsByResponseCode) {
     }
 }
 
-TEST(Frame, StatusTextIsCutTo107Characters) {
-    std::string longText(200, 'x');
+// Long enough for the longest text of ours with a cause behind it (a failed flash write that
+// names the page, the address and why); anything longer is cut at the store's size.
+TEST(Frame, StatusTextIsCutToItsStore) {
+    const std::string kept(200, 'k');
+    SetStatusText(kept.c_str());
+    EXPECT_EQ(std::string(StatusText), kept);
+    std::string longText(StatusTextMax + 50, 'x');
     SetStatusText(longText.c_str());
-    EXPECT_EQ(std::strlen(StatusText), 107u);
+    EXPECT_EQ(std::strlen(StatusText), static_cast<std::size_t>(StatusTextMax));
     SetStatusText("Line Ok!");
     EXPECT_STREQ(StatusText, "Line Ok!");
 }

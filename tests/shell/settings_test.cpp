@@ -144,16 +144,17 @@ TEST_F(ShellTest, PlaceOnAScreenThatIsGoneFallsBackToTheResourceGeometry) {
 }
 
 // A FIFO in place of the settings file would block the open until a writer came: start-up
-// goes on with the start values, and the next write puts a plain settings file in its place.
+// goes on with the start values, and the write at the close leaves the FIFO as it is.
 TEST_F(ShellTest, SettingsThatAreNoRegularFileAreSkippedWithoutWaiting) {
     mapPortToNothing();
     ASSERT_EQ(mkfifo(settingsPath.c_str(), 0600), 0);
     start();
     EXPECT_EQ(ComPort, 1);
+    // Nor is it replaced at the close: nothing but a regular file is ever replaced.
     WriteAppSettings(settingsPath);
     struct stat st {};
-    ASSERT_EQ(stat(settingsPath.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(lstat(settingsPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace
