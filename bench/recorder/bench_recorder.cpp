@@ -213,10 +213,19 @@ void TriggerRow(int periodMs, double seconds) {
         triggerOn(false);
         sentOff = sim.counters().triggered;
     });
-    QObject::connect(&stop, &QTimer::timeout, [] { StopFlag = RECORDER_STOPPED; });
+    // A recorder that fell behind on a loaded machine has samples still queued at the end of
+    // the trigger: it is stopped once it has written as many as were sent, or after 3 s.
+    const double stopBy = Timer() + 0.2 + seconds + 3.0;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        unsigned written = 0;
+        GetCtrlVal(RecorderPanel, RECORDERPANEL_NDISPRecSamples, &written);
+        if (written >= sentOff - sentOn || Timer() >= stopBy) StopFlag = RECORDER_STOPPED;
+    });
+    stop.setSingleShot(false);
+    stop.setInterval(50);
     on.start(200);
     off.start(200 + static_cast<int>(seconds * 1000));
-    stop.start(200 + static_cast<int>(seconds * 1000) + 400);
+    QTimer::singleShot(200 + static_cast<int>(seconds * 1000) + 400, [&stop] { stop.start(); });
     SetCtrlVal(RecorderPanel, RECORDERPANEL_RINGRS232Mode, 1);
     SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecSamples, 65535);
     const double cpu0 = bench::CpuSeconds(), t0 = Timer();
