@@ -226,6 +226,13 @@ void discardSettings() {
     reopenRememberedPort();
 }
 
+// The opened popup takes the keyboard, and Esc discards as its DISCARD button does.
+void takeKeyboard(const ConnectPopup &popup) {
+    for (const ConnectPopup *each : kBothPopups)
+        SetPanelAttribute(*each->panel, ATTR_CLOSE_CTRL, each->discard);
+    SetActivePanel(*popup.panel);
+}
+
 // The device text of one popup, made when first needed.
 int deviceTextOf(int which, const ConnectPopup &popup) {
     DeviceText &text = g_deviceText[which];
@@ -418,6 +425,7 @@ void OpenConnectPopupsAfterFailure() {
     SavedBaudIndex = shownBaudIndex(front);
     DisplayPanel(ConnectPanel);
     DisplayPanel(TsdConnectPanel);
+    takeKeyboard(front);
     SetCommandButtonsDimmed(1);
 }
 
@@ -429,6 +437,7 @@ void OpenConnectPopup(int touchScreen) {
     SetCtrlAttribute(*popup.panel, popup.discard, ATTR_DIMMED, 0);
     ShowComPortDevice(SavedComPort);
     DisplayPanel(*popup.panel);
+    takeKeyboard(popup);
 }
 
 // ---- control callbacks ------------------------------------------------------------------------

@@ -82,6 +82,13 @@ void initialiseBarGraphs() {
     }
 }
 
+// A CONNECT popup that the start-up opened keeps the keyboard.
+void keyboardToOpenPopup(int popup) {
+    int shown = 0;
+    GetPanelAttribute(popup, ATTR_PANEL_VISIBLE, &shown);
+    if (shown) SetActivePanel(popup);
+}
+
 void showFrontEnd(int connectResult) {
     DisplayPanel(MainPanel);
     DisplayPanel(Para0Panel);
@@ -89,10 +96,12 @@ void showFrontEnd(int connectResult) {
     if (TsdMode == 0) {
         SetActivePanel(MainPanel);
         SetActiveCtrl(MainPanel, PANEL_BTNStop);
+        keyboardToOpenPopup(ConnectPanel);
         return;
     }
     DisplayPanel(TsdPanel);
     DisplayPanel(TsdNumPanel);
+    FitWindowToTouchFrontEnd(1);
     if (connectResult < 0) {
         SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Connect, 1);
         OpenConnectPopup(1);
@@ -100,6 +109,7 @@ void showFrontEnd(int connectResult) {
     SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Num, 1);
     SetActivePanel(TsdPanel);
     SetActiveCtrl(TsdPanel, TSDPANEL_TTOGG_Num);
+    keyboardToOpenPopup(TsdConnectPanel);
 }
 
 // The main panel back to its resource size, centred on the screen.
@@ -166,6 +176,7 @@ int StartScope(int *argc, char **argv) {
     InitialiseRecorder(ProgramDir);
     initialiseBarGraphs();
     InitialiseVideoGraphs();
+    ShowHelpAsTooltips();
 
     int connectResult = OpenSensorPort(ComPort, BaudIndex);
     if (connectResult == 0) connectResult = ConnectSensor(ComPort);
