@@ -239,7 +239,9 @@ int deviceTextOf(int which, const ConnectPopup &popup) {
     if (text.panel == *popup.panel && text.control > 0) return text.control;
     text.panel = *popup.panel;
     text.control = NewCtrl(*popup.panel, CTRL_TEXT_MSG, "", 0, 0);
-    SetCtrlAttribute(text.panel, text.control, ATTR_TEXT_POINT_SIZE, 7);
+    // Small beside the main popup's number; on the touch screen it is read at arm's length.
+    SetCtrlAttribute(text.panel, text.control, ATTR_TEXT_POINT_SIZE,
+                     popup.panel == &TsdConnectPanel ? 11 : 7);
     return text.control;
 }
 
@@ -255,7 +257,7 @@ void showDeviceText(int which, const ConnectPopup &popup, const char *device, co
     GetCtrlBoundingRect(*popup.panel, popup.port, &top, &left, &height, &width);
     GetCtrlAttribute(*popup.panel, control, ATTR_WIDTH, &textWidth);
     GetCtrlAttribute(*popup.panel, control, ATTR_HEIGHT, &textHeight);
-    GetPanelAttribute(*popup.panel, ATTR_WIDTH, &panelWidth);
+    GetPanelAttribute(*popup.panel, ATTR_PANEL_WIDTH, &panelWidth);
     constexpr int kMargin = 6;
     const int textLeft = popup.deviceBeside ? std::max(kMargin, left - kMargin - textWidth) : left;
     const int room = popup.deviceBeside ? left - kMargin - textLeft : panelWidth - kMargin - left;

@@ -3,6 +3,7 @@
 #include "startup.h"
 
 #include "acquisition.h"
+#include "bargraph.h"
 #include "com232.h"
 #include "connect.h"
 #include "frontend.h"
@@ -21,6 +22,7 @@
 #include "touch.h"
 #include "utility.h"
 #include "video.h"
+#include "videograph.h"
 
 #include <string>
 
@@ -80,6 +82,23 @@ void initialiseBarGraphs() {
         SetGraphCursor(MainPanel, graph, 1, 0.0, 1.0);
         SetCursorAttribute(MainPanel, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }
+    // The colours of the bars and the video graphs say something; their legends say what.
+    const struct {
+        int *panel;
+        int graph;
+        const char *legend;
+    } legends[] = {
+        {&MainPanel, PANEL_GRAPHBarMaster, BarLegend},
+        {&MainPanel, PANEL_GRAPHBarSlave, BarLegend},
+        {&TsdPanel, TSDPANEL_GRAPHBarMaster, BarLegend},
+        {&TsdPanel, TSDPANEL_GRAPHBarSlave, BarLegend},
+        {&MainPanel, PANEL_GRAPHVideoMaster, VideoLegend},
+        {&MainPanel, PANEL_GRAPHVideoSlave, VideoLegend},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoMaster, VideoLegend},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave, VideoLegend},
+    };
+    for (const auto &l : legends)
+        SetCtrlAttribute(*l.panel, l.graph, ATTR_XNAME, l.legend);
 }
 
 // A CONNECT popup that the start-up opened keeps the keyboard.

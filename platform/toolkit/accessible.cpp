@@ -58,7 +58,7 @@ class SwitchAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface *accessibleFor(const QString &, QObject *obj) {
-    if (!obj || !obj->isWidgetType() || !obj->property("tk_ctrl").isValid()) return nullptr;
+    if (!obj || !obj->isWidgetType()) return nullptr;
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(obj);
         spin && spin->property("tk_indicator").toBool())
         return new DisplayAccessible(spin);
@@ -70,6 +70,12 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *obj) {
 } // namespace
 
 namespace tk {
+
+void forgetAccessible(QWidget *w) {
+    // Made once and kept; a control that changes what it is gets a new one when next asked.
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
 
 void installAccessibility() {
     static bool installed = false;

@@ -3,8 +3,8 @@
 #include "core.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -75,8 +75,10 @@ bool isIndicator(const Control &c) {
 
 void setIndicator(Control &c, bool on) {
     QWidget *w = c.widget;
+    const bool changed = c.indicator != on;
     c.indicator = on;
     w->setProperty("tk_indicator", on);
+    if (changed && qobject_cast<QAbstractSpinBox *>(w)) forgetAccessible(w);
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
         spin->setReadOnly(on);
         spin->setButtonSymbols(on || c.stepDown ? QAbstractSpinBox::NoButtons

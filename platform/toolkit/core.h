@@ -187,6 +187,8 @@ void syncStepButtons(Control &c);
 
 // ---- accessibility (accessible.cpp) ------------------------------------------------------
 void installAccessibility();
+// Drops what assistive technology was told of the widget, e.g. when it becomes a display.
+void forgetAccessible(QWidget *w);
 // Finds the text on a switch's right, the side it switches to (announced with its state).
 void findSwitchTexts(Control &c);
 

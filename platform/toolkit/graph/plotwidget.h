@@ -124,6 +124,7 @@ class TkPlotBase : public QWidget {
     }
 
     void paintEvent(QPaintEvent *event) override;
+    static void paintNameWithSwatches(QPainter &p, const QRect &room, const QString &name);
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

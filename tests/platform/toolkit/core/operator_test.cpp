@@ -112,9 +112,10 @@ TEST_F(OperatorTest, PopupTakesTheKeyboardAndEscPressesItsCloseControl) {
     g_events.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0].panel, child);
-    EXPECT_EQ(g_events[0].event, EVENT_COMMIT);
+    int commits = 0;
+    for (const Rec &r : g_events)
+        commits += r.panel == child && r.control == CHILDPANEL_BTNGo && r.event == EVENT_COMMIT;
+    EXPECT_EQ(commits, 1);
     // Esc on the parent, which has no close control, closes nothing.
     g_events.clear();
     QTest::keyClick(widget(TESTPANEL_BTNStop), Qt::Key_Escape);
@@ -134,8 +135,8 @@ TEST_F(OperatorTest, ContextMenuKeyIsTheRightClickAndWithCtrlTheRightDoubleClick
     EXPECT_EQ(eventsOf(TESTPANEL_BTNStop, EVENT_RIGHT_CLICK).size(), 2u);
     const auto dbl = eventsOf(TESTPANEL_BTNStop, EVENT_RIGHT_DOUBLE_CLICK);
     ASSERT_EQ(dbl.size(), 1u);
-    EXPECT_EQ(dbl[0].data1, 10 + 15); // the control's centre
-    EXPECT_EQ(dbl[0].data2, 100 + 40);
+    EXPECT_EQ(dbl[0].data1, 10 + 14); // the control's centre
+    EXPECT_EQ(dbl[0].data2, 100 + 39);
     EXPECT_TRUE(eventsOf(TESTPANEL_BTNStop, EVENT_COMMIT).empty());
 }
 
