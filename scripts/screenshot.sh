@@ -9,7 +9,8 @@
 #       (num with the setpoint and tolerance editors open), graph, para0, para1, para2,
 #       calibrate (the offset view), recorder, connect, or video (a tap on VIDEO, which runs
 #       the video cycle against the simulator)
-# Uses the build in build-run (made by scripts/run-demo.sh) or BUILD_DIR.
+# Uses the build in build-run (made by scripts/run-demo.sh) or BUILD_DIR; SCREEN=WxH sets the
+# virtual screen (default 1920x1080), and QT_SCALE_FACTOR etc. reach the program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-run}"
@@ -113,7 +114,7 @@ PY
     done
     sleep 1; import -window \$win '$out'"
 fi
-xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
+xvfb-run -a -s "-screen 0 ${SCREEN:-1920x1080}x24" sh -c "
     openbox >/dev/null 2>&1 & sleep 1
     '$build/shell/hx-ms-scope' & app=\$!
     sleep \${SHOT_DELAY:-5}

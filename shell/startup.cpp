@@ -87,18 +87,21 @@ void initialiseBarGraphs() {
         int *panel;
         int graph;
         const char *legend;
+        const char *words;
     } legends[] = {
-        {&MainPanel, PANEL_GRAPHBarMaster, BarLegend},
-        {&MainPanel, PANEL_GRAPHBarSlave, BarLegend},
-        {&TsdPanel, TSDPANEL_GRAPHBarMaster, BarLegend},
-        {&TsdPanel, TSDPANEL_GRAPHBarSlave, BarLegend},
-        {&MainPanel, PANEL_GRAPHVideoMaster, VideoLegend},
-        {&MainPanel, PANEL_GRAPHVideoSlave, VideoLegend},
-        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoMaster, VideoLegend},
-        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave, VideoLegend},
+        {&MainPanel, PANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
+        {&MainPanel, PANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
+        {&TsdPanel, TSDPANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
+        {&TsdPanel, TSDPANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
+        {&MainPanel, PANEL_GRAPHVideoMaster, VideoLegend, VideoLegendWords},
+        {&MainPanel, PANEL_GRAPHVideoSlave, VideoLegend, VideoLegendWords},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoMaster, VideoLegend, VideoLegendWords},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave, VideoLegend, VideoLegendWords},
     };
-    for (const auto &l : legends)
+    for (const auto &l : legends) {
         SetCtrlAttribute(*l.panel, l.graph, ATTR_XNAME, l.legend);
+        SetCtrlAttribute(*l.panel, l.graph, ATTR_TOOLTIP_TEXT, l.words);
+    }
 }
 
 // A CONNECT popup that the start-up opened keeps the keyboard.

@@ -348,8 +348,12 @@ TkPlotBase::Layout TkPlotBase::computeLayout() const {
     };
 
     const int top = lineH / 2 + kPad;
-    const int bottom = (xAxisVisible_ ? kTickLen + kLabelGap + lineH + kPad / 2 : kPad) +
-                       (xName_.isEmpty() ? 0 : lineH + kLabelGap);
+    // The x name (a legend, perhaps) gets its row only where the plot keeps two lines' height:
+    // a flat bar graph keeps its bars rather than a legend over them.
+    const int axisBottom = xAxisVisible_ ? kTickLen + kLabelGap + lineH + kPad / 2 : kPad;
+    l.showXName = !xName_.isEmpty() &&
+                  l.size.height() - top - axisBottom - (lineH + kLabelGap) >= 2 * lineH;
+    const int bottom = axisBottom + (l.showXName ? lineH + kLabelGap : 0);
     const int plotH = std::max(1, l.size.height() - top - bottom);
     const int yFit = tkaxis::ticksThatFit(plotH, lineH * 2.0);
     l.yTicks = tkaxis::niceTicks(l.yMin, l.yMax, yFit, minStep(yPrecision_));
@@ -494,7 +498,7 @@ void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
     p.setFont(titleFont);
     p.setPen(label_.darker(130));
     const QFontMetrics fm(titleFont);
-    if (!xName_.isEmpty()) {
+    if (l.showXName) {
         const int y = l.size.height() - kPad / 2 - fm.height();
         paintNameWithSwatches(p, QRect(l.plot.left(), y, l.plot.width(), fm.height()), xName_);
     }

@@ -140,6 +140,7 @@ class TkPlotBase : public QWidget {
         double xMin = 0, xMax = 1, yMin = 0, yMax = 1, ryMin = 0, ryMax = 1;
         QRect plot;
         tkaxis::Ticks xTicks, yTicks, ryTicks;
+        bool showXName = false; // the x name has its row under the axis
         bool operator==(const Layout &o) const;
     };
 
