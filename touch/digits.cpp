@@ -1,7 +1,7 @@
 // Digit-wise editing of setpoint, tolerances and measured value on TSDNUMPANEL.
 //
-// A tap on a value opens its editor; a tap on one of its digits (or on the marker above it)
-// chooses the step, and the marker of the chosen step is coloured; UP and DOWN add or subtract
+// A tap on a value opens its editor; then a tap on one of its digits (or on the marker above
+// it) chooses the step, and the marker of the chosen step is coloured; UP and DOWN add or subtract
 // it. A digit is the target, not its marker: six markers side by side are too narrow for a
 // fingertip each, the value's whole height is not. Each change goes at once into the inputs the parameter send reads (the
 // touch-screen PARA0 view and the main panel's pages); nothing is sent from here. The sums
@@ -160,10 +160,21 @@ double weightAt(const Editor &editor, int x) {
     return x >= first - slack && x <= last + slack ? kWeights[best] : 0.0;
 }
 
+bool editorOpen(const Editor &editor) {
+    int shown = 0;
+    GetCtrlAttribute(TsdNumPanel, editor.markers[0], ATTR_VISIBLE, &shown);
+    return shown != 0;
+}
+
+// A tap on a closed value opens its editor at the smallest step; on the open one, a tap on a
+// digit chooses that digit's step.
 int openEditor(const Editor &editor, int event, int x, void (*dimm)(int)) {
     if (event != EVENT_LEFT_CLICK) return 0;
-    const double weight = weightAt(editor, x);
-    DigitStep = DigitScale * (weight > 0 ? weight : 0.001);
+    if (editorOpen(editor)) {
+        if (const double weight = weightAt(editor, x); weight > 0) chooseStep(event, weight);
+        return 0;
+    }
+    DigitStep = DigitScale * 0.001;
     dimm(0);
     markChosenStep();
     return 0;
@@ -233,9 +244,7 @@ int CC_NDISPmmTolMinus(int, int, int event, void *, int, int x) {
 
 // The measured value has no opener; while its editor is open a tap on a digit chooses it.
 int measuredValueTapped(int, int, int event, void *, int, int x) {
-    int open = 0;
-    GetCtrlAttribute(TsdNumPanel, kMeasuredValue.markers[0], ATTR_VISIBLE, &open);
-    if (!open || event != EVENT_LEFT_CLICK) return 0;
+    if (!editorOpen(kMeasuredValue) || event != EVENT_LEFT_CLICK) return 0;
     if (const double weight = weightAt(kMeasuredValue, x); weight > 0) chooseStep(event, weight);
     return 0;
 }

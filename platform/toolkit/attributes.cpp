@@ -142,8 +142,10 @@ int setGeometryPart(tk::Panel &p, tk::Control &c, int attribute, int value) {
         if (attribute == ATTR_WIDTH) w->resize(pixels, w->height());
         if (attribute == ATTR_HEIGHT) w->resize(w->width(), pixels);
     }
-    if (attribute == ATTR_WIDTH || attribute == ATTR_HEIGHT)
+    if (attribute == ATTR_WIDTH || attribute == ATTR_HEIGHT) {
         c.designSize = w->size(); // the application's size now wins over the form's
+        c.fitsText = false;       // and over the text's, until the next text
+    }
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // 44 × 44 pixels.
 #include "shellfixture.h"
 
+#include "connect.h"
+
 #include "core.h"
 #include "internal.h"
 
@@ -131,6 +133,13 @@ class LayoutTest : public ShellTest {
         ShellTest::SetUp();
         startSimulator();
         start();
+        // A long device name in both CONNECT popups: it is cut at the popup's edge.
+        SetComPortDevice(7, home + "/usb-serial-adapter-with-a-rather-long-name-0123456789");
+        ShowComPortDevice(7);
+    }
+    void TearDown() override {
+        SetComPortDevice(7, "");
+        ShellTest::TearDown();
     }
 
     static tk::Panel &P(int handle) { return *tk::findPanel(handle); }

@@ -137,14 +137,20 @@ TEST_F(OperatorTest, TapOnADigitChoosesItsStepAndMarksIt) {
     int valueTop = 0;
     GetCtrlBoundingRect(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, &valueTop, nullptr, nullptr,
                         nullptr);
-    CallCtrlCallback(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, EVENT_LEFT_CLICK, valueTop + 10,
-                     left + width / 2);
+    // The first tap opens the value at the smallest step, the next one on a digit chooses it.
+    const int x = left + width / 2;
+    CallCtrlCallback(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, EVENT_LEFT_CLICK, valueTop + 10, x);
+    EXPECT_DOUBLE_EQ(DigitStep, DigitScale * 0.001);
+    CallCtrlCallback(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, EVENT_LEFT_CLICK, valueTop + 10, x);
     EXPECT_DOUBLE_EQ(DigitStep, DigitScale * 1.0);
     const int chosen = CtrlInt(TsdNumPanel, TSDNUMPANEL_DECO_1mm_Setp, ATTR_FRAME_COLOR);
     EXPECT_NE(chosen, CtrlInt(TsdNumPanel, TSDNUMPANEL_DECO_10mm_Setp, ATTR_FRAME_COLOR));
     EXPECT_EQ(CtrlInt(TsdNumPanel, TSDNUMPANEL_DECO_1mm_TolPlus, ATTR_FRAME_COLOR), chosen);
-    // Beside the digits: the smallest step, as before.
+    // Beside the digits: the step stays.
     CallCtrlCallback(TsdNumPanel, TSDNUMPANEL_NDISPmmSetpoint, EVENT_LEFT_CLICK, valueTop + 10, 2);
+    EXPECT_DOUBLE_EQ(DigitStep, DigitScale * 1.0);
+    // Another value opens at the smallest step, marked in every row.
+    CallCtrlCallback(TsdNumPanel, TSDNUMPANEL_NDISPmmTolMinus, EVENT_LEFT_CLICK, 0, x);
     EXPECT_DOUBLE_EQ(DigitStep, DigitScale * 0.001);
     EXPECT_EQ(CtrlInt(TsdNumPanel, TSDNUMPANEL_DECO_1um_Setp, ATTR_FRAME_COLOR), chosen);
     // The markers show the step; they are no targets of their own.
