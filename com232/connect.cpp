@@ -226,13 +226,22 @@ void discardSettings() {
     reopenRememberedPort();
 }
 
+// The opened popup takes the keyboard, and Esc discards as its DISCARD button does.
+void takeKeyboard(const ConnectPopup &popup) {
+    for (const ConnectPopup *each : kBothPopups)
+        SetPanelAttribute(*each->panel, ATTR_CLOSE_CTRL, each->discard);
+    SetActivePanel(*popup.panel);
+}
+
 // The device text of one popup, made when first needed.
 int deviceTextOf(int which, const ConnectPopup &popup) {
     DeviceText &text = g_deviceText[which];
     if (text.panel == *popup.panel && text.control > 0) return text.control;
     text.panel = *popup.panel;
     text.control = NewCtrl(*popup.panel, CTRL_TEXT_MSG, "", 0, 0);
-    SetCtrlAttribute(text.panel, text.control, ATTR_TEXT_POINT_SIZE, 7);
+    // Small beside the main popup's number; on the touch screen it is read at arm's length.
+    SetCtrlAttribute(text.panel, text.control, ATTR_TEXT_POINT_SIZE,
+                     popup.panel == &TsdConnectPanel ? 11 : 7);
     return text.control;
 }
 
@@ -248,7 +257,7 @@ void showDeviceText(int which, const ConnectPopup &popup, const char *device, co
     GetCtrlBoundingRect(*popup.panel, popup.port, &top, &left, &height, &width);
     GetCtrlAttribute(*popup.panel, control, ATTR_WIDTH, &textWidth);
     GetCtrlAttribute(*popup.panel, control, ATTR_HEIGHT, &textHeight);
-    GetPanelAttribute(*popup.panel, ATTR_WIDTH, &panelWidth);
+    GetPanelAttribute(*popup.panel, ATTR_PANEL_WIDTH, &panelWidth);
     constexpr int kMargin = 6;
     const int textLeft = popup.deviceBeside ? std::max(kMargin, left - kMargin - textWidth) : left;
     const int room = popup.deviceBeside ? left - kMargin - textLeft : panelWidth - kMargin - left;
@@ -418,6 +427,7 @@ void OpenConnectPopupsAfterFailure() {
     SavedBaudIndex = shownBaudIndex(front);
     DisplayPanel(ConnectPanel);
     DisplayPanel(TsdConnectPanel);
+    takeKeyboard(front);
     SetCommandButtonsDimmed(1);
 }
 
@@ -429,6 +439,7 @@ void OpenConnectPopup(int touchScreen) {
     SetCtrlAttribute(*popup.panel, popup.discard, ATTR_DIMMED, 0);
     ShowComPortDevice(SavedComPort);
     DisplayPanel(*popup.panel);
+    takeKeyboard(popup);
 }
 
 // ---- control callbacks ------------------------------------------------------------------------

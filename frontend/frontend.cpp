@@ -5,6 +5,8 @@
 
 #include "toolkit.h"
 
+#include <vector>
+
 namespace {
 int g_commandButtonsDimmed = 0;
 int g_lineHeld = 0;
@@ -33,8 +35,25 @@ void SetCommandButtonsDimmed(int dimmed) {
         SetCtrlAttribute(TsdPanel, control, ATTR_DIMMED, flag);
 }
 
+namespace {
+bool g_collectingTooltips = false;
+} // namespace
+
+void CollectHelpTooltips(int panel) {
+    std::vector<int> controls;
+    if (GetPanelCtrlIds(panel, &controls) < 0) return;
+    g_collectingTooltips = true;
+    for (int control : controls)
+        CallCtrlCallback(panel, control, EVENT_RIGHT_CLICK, 0, 0);
+    g_collectingTooltips = false;
+}
+
 void ToggleHelpText(int helpPanel, int helpText, int ctrlPanel, int control, int gap, int rise,
                     const char *text) {
+    if (g_collectingTooltips) {
+        SetCtrlAttribute(ctrlPanel, control, ATTR_TOOLTIP_TEXT, text);
+        return;
+    }
     int top = 0, left = 0, height = 0, width = 0;
     GetCtrlBoundingRect(ctrlPanel, control, &top, &left, &height, &width);
     // A control on a page sits inside its page; the help message lives on the page's parent.

@@ -18,3 +18,7 @@ int LineHeld();
 // of the help message's panel), toggles the message's visibility and sets its text.
 void ToggleHelpText(int helpPanel, int helpText, int ctrlPanel, int control, int gap, int rise,
                     const char *text);
+// Asks every control of `panel` for its right-click help (its callback gets EVENT_RIGHT_CLICK)
+// and makes the text the control's tooltip, so that it shows where people look for help;
+// nothing is toggled while it asks.
+void CollectHelpTooltips(int panel);

@@ -9,6 +9,7 @@
 #include "toolkit.h"
 
 #include <algorithm>
+#include <string>
 
 std::uint16_t MasterCursorPos = 1;
 std::uint16_t SlaveCursorPos = 1;
@@ -172,6 +173,30 @@ void colourTsdValueDisplays(int colour) {
     setBackground(TsdRecorderPanel, TSDRECORDERPANEL_NDISPmmValue, colour);
 }
 
+// The tolerance state in words in the caption of a value display, beside the colour, for
+// whoever does not tell the red from the green. Set only when the state changes: the caption
+// is laid out anew with every text.
+struct WordedValue {
+    int *panel;
+    int control;
+    int shown; // the state the caption shows; TOL_WORDS_NONE before the first value
+};
+constexpr int TOL_WORDS_NONE = 99;
+WordedValue g_worded[] = {{&MainPanel, PANEL_NDISPmmValue, TOL_WORDS_NONE},
+                          {&TsdValuePanel, TSDVALUEPANEL_NDISPmmValue, TOL_WORDS_NONE},
+                          {&TsdRecorderPanel, TSDRECORDERPANEL_NDISPmmValue, TOL_WORDS_NONE}};
+
+void wordValue(int *panel, int control, ToleranceState state) {
+    for (WordedValue &v : g_worded) {
+        if (v.panel != panel || v.control != control || v.shown == state) continue;
+        v.shown = state;
+        std::string caption = ValueCaption;
+        caption += "  ";
+        caption += ToleranceWords(state);
+        SetCtrlAttribute(*panel, control, ATTR_LABEL_TEXT, caption.c_str());
+    }
+}
+
 void lightLamps(const Lamps &l, ToleranceState state) {
     SetCtrlVal(l.panel, l.above, state == TOL_ABOVE ? 1 : 0);
     SetCtrlVal(l.panel, l.in, state == TOL_IN ? 1 : 0);
@@ -189,6 +214,7 @@ int toggleOn(int control) {
 void PlotVideoBarGraph() {
     fillMainDisplays();
     const int colour = ToleranceColour();
+    wordValue(&MainPanel, PANEL_NDISPmmValue, CurrentToleranceState());
     setBackground(MainPanel, PANEL_NDISPmmValue, colour);
     setBackground(MainPanel, PANEL_NDISPpixValue, colour);
     redrawLines({MainPanel, PANEL_GRAPHBarMaster, PANEL_GRAPHBarSlave, PlotTolWindow});
@@ -206,6 +232,8 @@ void PlotTSD_VIDEOBarGraph() {
         fillGraphStrip(shown);
 
     colourTsdValueDisplays(ToleranceColour());
+    wordValue(&TsdValuePanel, TSDVALUEPANEL_NDISPmmValue, CurrentToleranceState());
+    wordValue(&TsdRecorderPanel, TSDRECORDERPANEL_NDISPmmValue, CurrentToleranceState());
     const Lamps numLamps{TsdNumPanel, TSDNUMPANEL_LEDTolAbove, TSDNUMPANEL_LEDTolIn,
                          TSDNUMPANEL_LEDTolBelow};
     const Lamps graphLamps{TsdGraphPanel, TSDGRAPHPANEL_LEDTolAbove, TSDGRAPHPANEL_LEDTolIn,

@@ -9,6 +9,12 @@
 // and the second edge laid over it.
 inline constexpr int BarCoveredColour = 0xFF0000;
 inline constexpr int BarSpanColour = 0xA0A0A0;
+// The legend under the bars (their x name): what the colours above and TolWindowColour mean.
+inline constexpr const char BarLegend[] =
+    "[#FF0000] covered  [#A0A0A0] between the edges  [#00FF00] tolerance window";
+// The same in words, the bars' tooltip: a bar graph too flat for its legend row has this.
+inline constexpr const char BarLegendWords[] =
+    "Red: the covered part of the line. Grey: between the two edges. Green: the tolerance window.";
 
 // The edge positions of the last redraw clamped to 1..PixelCount (cursor 1 of each graph);
 // the tolerance window works from them. Shared by both front ends.

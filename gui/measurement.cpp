@@ -278,6 +278,17 @@ int OutOfTolerance() {
     return CurrentToleranceState() != TOL_IN;
 }
 
+const char *ToleranceWords(ToleranceState state) {
+    switch (state) {
+    case TOL_ABOVE:
+        return "> TOL+";
+    case TOL_BELOW:
+        return "< TOL\u2212";
+    default:
+        return "IN TOL";
+    }
+}
+
 int ToleranceColour() {
     return OutOfTolerance() ? ColourOutOfTolerance : ColourInTolerance;
 }

@@ -84,6 +84,10 @@ inline constexpr int ColourOutOfTolerance = 0xFF0000;
 inline constexpr int ColourInTolerance = 0x008000;
 // ColourOutOfTolerance or ColourInTolerance for the current VAL.
 int ToleranceColour();
+// The same in words, shown beside the value: "> TOL+", "< TOL−" or "IN TOL".
+const char *ToleranceWords(ToleranceState state);
+// The caption of the value displays before the words.
+inline constexpr const char ValueCaption[] = "VALUE [mm]";
 
 // mm for display: µm / 1000.0, no rounding (the display's precision rounds).
 inline double UmToMm(std::int64_t um) {

@@ -11,6 +11,9 @@
 // Look of the curves: thick solid lines, the profile red, the threshold dark green.
 inline constexpr int VideoProfileColour = 0xFF0000;
 inline constexpr int VideoThresholdColour = 0x008000;
+// The legend under the video graphs (their x name), in the colours above.
+inline constexpr const char VideoLegend[] = "[#FF0000] intensity  [#008000] threshold";
+inline constexpr const char VideoLegendWords[] = "Red: the intensity profile. Green: the threshold.";
 
 // Help texts of the main-panel graphs (right click), placed at graph left + gap and graph
 // top + VideoGraphHelpDrop.

@@ -49,7 +49,8 @@ if [ "$check" -eq 1 ]; then
     exit $?
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: running on a virtual X server (xvfb-run)." >&2
+    echo "No display found: running on a virtual X server (xvfb-run), where nothing is seen." >&2
+    echo "Stop it with Ctrl+C." >&2
     xvfb-run -a -s "-screen 0 1920x1080x24" "$app"
 else
     "$app"

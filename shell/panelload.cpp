@@ -1,4 +1,5 @@
 // Loading the panels of both front ends and placing the child panels.
+#include "frontend.h"
 #include "panels.h"
 #include "startup.h"
 
@@ -61,7 +62,21 @@ int LoadAllPanels() {
         return -1;
     placeChildren(mainChildren);
     placeChildren(tsdChildren);
+    // The recorder's path boxes show the file chosen with the file button; typing there would
+    // change nothing.
+    SetCtrlAttribute(RecorderPanel, RECORDERPANEL_TBOXRecFile, ATTR_CTRL_MODE, VAL_INDICATOR);
+    SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TBOXRecFile, ATTR_CTRL_MODE, VAL_INDICATOR);
+    // The touch-screen front end is worked with a finger: large step buttons on its numbers.
+    SetPanelAttribute(TsdPanel, ATTR_PANEL_TOUCH, 1);
+    for (const ChildPanel &child : tsdChildren)
+        SetPanelAttribute(*child.handle, ATTR_PANEL_TOUCH, 1);
     return 0;
+}
+
+void ShowHelpAsTooltips() {
+    CollectHelpTooltips(MainPanel);
+    for (const ChildPanel &child : mainChildren)
+        if (child.handle != &TsdPanel) CollectHelpTooltips(*child.handle);
 }
 
 void DiscardAllPanels() {

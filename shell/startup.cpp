@@ -3,6 +3,7 @@
 #include "startup.h"
 
 #include "acquisition.h"
+#include "bargraph.h"
 #include "com232.h"
 #include "connect.h"
 #include "frontend.h"
@@ -23,6 +24,7 @@
 #include "tsdrecorder.h"
 #include "utility.h"
 #include "video.h"
+#include "videograph.h"
 
 #include <string>
 
@@ -83,6 +85,33 @@ void initialiseBarGraphs() {
         SetGraphCursor(MainPanel, graph, 1, 0.0, 1.0);
         SetCursorAttribute(MainPanel, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }
+    // The colours of the bars and the video graphs say something; their legends say what.
+    const struct {
+        int *panel;
+        int graph;
+        const char *legend;
+        const char *words;
+    } legends[] = {
+        {&MainPanel, PANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
+        {&MainPanel, PANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
+        {&TsdPanel, TSDPANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
+        {&TsdPanel, TSDPANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
+        {&MainPanel, PANEL_GRAPHVideoMaster, VideoLegend, VideoLegendWords},
+        {&MainPanel, PANEL_GRAPHVideoSlave, VideoLegend, VideoLegendWords},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoMaster, VideoLegend, VideoLegendWords},
+        {&TsdVideoPanel, TSDVIDEOPANEL_GRAPHVideoSlave, VideoLegend, VideoLegendWords},
+    };
+    for (const auto &l : legends) {
+        SetCtrlAttribute(*l.panel, l.graph, ATTR_XNAME, l.legend);
+        SetCtrlAttribute(*l.panel, l.graph, ATTR_TOOLTIP_TEXT, l.words);
+    }
+}
+
+// A CONNECT popup that the start-up opened keeps the keyboard.
+void keyboardToOpenPopup(int popup) {
+    int shown = 0;
+    GetPanelAttribute(popup, ATTR_PANEL_VISIBLE, &shown);
+    if (shown) SetActivePanel(popup);
 }
 
 void showFrontEnd(int connectResult) {
@@ -92,10 +121,12 @@ void showFrontEnd(int connectResult) {
     if (TsdMode == 0) {
         SetActivePanel(MainPanel);
         SetActiveCtrl(MainPanel, PANEL_BTNStop);
+        keyboardToOpenPopup(ConnectPanel);
         return;
     }
     DisplayPanel(TsdPanel);
     DisplayPanel(TsdNumPanel);
+    FitWindowToTouchFrontEnd(1);
     if (connectResult < 0) {
         SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Connect, 1);
         OpenConnectPopup(1);
@@ -103,6 +134,7 @@ void showFrontEnd(int connectResult) {
     SetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Num, 1);
     SetActivePanel(TsdPanel);
     SetActiveCtrl(TsdPanel, TSDPANEL_TTOGG_Num);
+    keyboardToOpenPopup(TsdConnectPanel);
 }
 
 // The main panel back to its resource size, centred on the screen.
@@ -178,6 +210,7 @@ int StartScope(int *argc, char **argv) {
     InitialiseRecorder(ProgramDir);
     initialiseBarGraphs();
     InitialiseVideoGraphs();
+    ShowHelpAsTooltips();
 
     int connectResult = OpenSensorPort(ComPort, BaudIndex);
     if (connectResult == 0) connectResult = ConnectSensor(ComPort);

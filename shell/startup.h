@@ -19,6 +19,9 @@ const std::string &AppSettingsPath();
 int LoadAllPanels();
 // Discards the children of TSDPANEL and PANEL, then TSDPANEL, then PANEL.
 void DiscardAllPanels();
+// Gives every control of the main panel and its children that has a right-click help text
+// that text as its tooltip.
+void ShowHelpAsTooltips();
 // Connects the link's status texts to the status lines of the panels and tells the link which
 // front end is in use.
 void InstallStatusLines();

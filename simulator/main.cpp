@@ -30,6 +30,10 @@ int main(int argc, char **argv) {
         std::fputs(hxsim::usageText(), stdout);
         return 0;
     }
+    if (cli.version) {
+        std::printf("hxms-sim %s\n", HX_VERSION);
+        return 0;
+    }
     // Block the signals before the sensor thread exists, so that only sigwait() below sees them.
     sigset_t signals;
     sigemptyset(&signals);

@@ -49,7 +49,8 @@ const char *usageText() {
            "                      one. E.g. --fault late:2500@10#1, --fault flashfail:4608@180#1\n"
            "  --link PATH         also make PATH a symlink to the terminal\n"
            "  --verbose           log every request on stderr\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "  --version           print the version and exit\n";
 }
 
 int parseCommandLine(int argc, const char *const *argv, CommandLine &out, std::string &error) {
@@ -93,6 +94,8 @@ int parseCommandLine(int argc, const char *const *argv, CommandLine &out, std::s
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+        } else if (flag == "--version") {
+            out.version = true;
         } else if (flag == "--paced") {
             o.paced = true;
         } else if (flag == "--ext-trigger") {

@@ -10,6 +10,7 @@ namespace hxsim {
 struct CommandLine {
     Options options;
     bool help = false;
+    bool version = false;
     bool verbose = false; // log every request on stderr
 };
 

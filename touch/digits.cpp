@@ -1,7 +1,9 @@
 // Digit-wise editing of setpoint, tolerances and measured value on TSDNUMPANEL.
 //
-// A tap on a value opens its editor, a tap on a digit marker chooses the step, UP and DOWN add
-// or subtract it. Each change goes at once into the inputs the parameter send reads (the
+// A tap on a value opens its editor; then a tap on one of its digits (or on the marker above
+// it) chooses the step, and the marker of the chosen step is coloured; UP and DOWN add or subtract
+// it. A digit is the target, not its marker: six markers side by side are too narrow for a
+// fingertip each, the value's whole height is not. Each change goes at once into the inputs the parameter send reads (the
 // touch-screen PARA0 view and the main panel's pages); nothing is sent from here. The sums
 // are made in whole µm, so that a thousand taps of 0.001 mm add up to exactly 1 mm.
 #include "touch.h"
@@ -13,7 +15,9 @@
 #include "toolkit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -115,15 +119,64 @@ int stepButton(int control, int event) {
     return 0;
 }
 
+constexpr double kWeights[MarkerCount] = {100.0, 10.0, 1.0, 0.1, 0.01, 0.001};
+// The colours of a digit marker: chosen, and as the form has it (read once).
+constexpr int kChosenMarkerColour = 0x0050C0;
+int g_markerColour = -1;
+
+// Colours the marker of the chosen step in every row and leaves the others as the form has
+// them.
+void markChosenStep() {
+    if (g_markerColour < 0)
+        GetCtrlAttribute(TsdNumPanel, kSetpoint.markers[0], ATTR_FRAME_COLOR, &g_markerColour);
+    for (const Editor *editor : kEditors)
+        for (int i = 0; i < MarkerCount; ++i) {
+            const bool chosen = std::abs(DigitStep - DigitScale * kWeights[i]) < 1e-9;
+            SetCtrlAttribute(TsdNumPanel, editor->markers[i], ATTR_FRAME_COLOR,
+                             chosen ? kChosenMarkerColour : g_markerColour);
+        }
+}
+
 int chooseStep(int event, double weight) {
-    if (event == EVENT_LEFT_CLICK) DigitStep = DigitScale * weight;
+    if (event != EVENT_LEFT_CLICK) return 0;
+    DigitStep = DigitScale * weight;
+    markChosenStep();
     return 0;
 }
 
-int openEditor(int event, void (*dimm)(int)) {
+// The step of the digit under `x` (form coordinates of the view): that of the marker above
+// it, the nearest one within the markers' row; 0 for a tap beside the digits.
+double weightAt(const Editor &editor, int x) {
+    int best = -1, bestDistance = 0, first = 0, last = 0;
+    for (int i = 0; i < MarkerCount; ++i) {
+        int left = 0, width = 0;
+        GetCtrlBoundingRect(TsdNumPanel, editor.markers[i], nullptr, &left, nullptr, &width);
+        if (i == 0) first = left;
+        last = left + width;
+        const int distance = std::abs(x - (left + width / 2));
+        if (best < 0 || distance < bestDistance) best = i, bestDistance = distance;
+    }
+    const int slack = (last - first) / (2 * MarkerCount);
+    return x >= first - slack && x <= last + slack ? kWeights[best] : 0.0;
+}
+
+bool editorOpen(const Editor &editor) {
+    int shown = 0;
+    GetCtrlAttribute(TsdNumPanel, editor.markers[0], ATTR_VISIBLE, &shown);
+    return shown != 0;
+}
+
+// A tap on a closed value opens its editor at the smallest step; on the open one, a tap on a
+// digit chooses that digit's step.
+int openEditor(const Editor &editor, int event, int x, void (*dimm)(int)) {
     if (event != EVENT_LEFT_CLICK) return 0;
+    if (editorOpen(editor)) {
+        if (const double weight = weightAt(editor, x); weight > 0) chooseStep(event, weight);
+        return 0;
+    }
     DigitStep = DigitScale * 0.001;
     dimm(0);
+    markChosenStep();
     return 0;
 }
 
@@ -179,14 +232,29 @@ int CC_DECO_1um(int, int, int event, void *, int, int) {
 
 // ---- value displays: a tap opens the value's editor at the smallest step -----------------------
 
-int CC_NDISPmmSetpoint(int, int, int event, void *, int, int) {
-    return openEditor(event, DimmTSD_SETPTDigits);
+int CC_NDISPmmSetpoint(int, int, int event, void *, int, int x) {
+    return openEditor(kSetpoint, event, x, DimmTSD_SETPTDigits);
 }
-int CC_NDISPmmTolPlus(int, int, int event, void *, int, int) {
-    return openEditor(event, DimmTSD_TOLPLUSDigits);
+int CC_NDISPmmTolPlus(int, int, int event, void *, int, int x) {
+    return openEditor(kTolPlus, event, x, DimmTSD_TOLPLUSDigits);
 }
-int CC_NDISPmmTolMinus(int, int, int event, void *, int, int) {
-    return openEditor(event, DimmTSD_TOLMINUSDigits);
+int CC_NDISPmmTolMinus(int, int, int event, void *, int, int x) {
+    return openEditor(kTolMinus, event, x, DimmTSD_TOLMINUSDigits);
+}
+
+// The measured value has no opener; while its editor is open a tap on a digit chooses it.
+int measuredValueTapped(int, int, int event, void *, int, int x) {
+    if (!editorOpen(kMeasuredValue) || event != EVENT_LEFT_CLICK) return 0;
+    if (const double weight = weightAt(kMeasuredValue, x); weight > 0) chooseStep(event, weight);
+    return 0;
+}
+
+void ConnectDigitEditors() {
+    InstallCtrlCallback(TsdNumPanel, kMeasuredValue.display, measuredValueTapped, nullptr);
+    // The markers show the chosen step; the digits below them are what a finger taps.
+    for (const Editor *editor : kEditors)
+        for (int marker : editor->markers)
+            SetCtrlAttribute(TsdNumPanel, marker, ATTR_CTRL_MODE, VAL_INDICATOR);
 }
 
 // ---- UP and DOWN -------------------------------------------------------------------------------

@@ -40,7 +40,22 @@ void hideViews() {
     OffsetViewOpen = 0;
 }
 
+int g_zoomBeforeTouch = -1; // -1: the window was not maximised for the touch screen
+
 } // namespace
+
+void FitWindowToTouchFrontEnd(int on) {
+    if (on) {
+        int zoom = VAL_NO_ZOOM;
+        GetPanelAttribute(MainPanel, ATTR_WINDOW_ZOOM, &zoom);
+        if (g_zoomBeforeTouch < 0) g_zoomBeforeTouch = zoom;
+        if (zoom != VAL_MAXIMIZE) SetPanelAttribute(MainPanel, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
+        return;
+    }
+    if (g_zoomBeforeTouch >= 0 && g_zoomBeforeTouch != VAL_MAXIMIZE)
+        SetPanelAttribute(MainPanel, ATTR_WINDOW_ZOOM, g_zoomBeforeTouch);
+    g_zoomBeforeTouch = -1;
+}
 
 int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_VAL_CHANGED) return 0;
@@ -62,6 +77,7 @@ int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     showIdle();
     stopWithRestore();
     if (!on) HidePanel(TsdPanel);
+    FitWindowToTouchFrontEnd(on);
     return 0;
 }
 
@@ -80,5 +96,6 @@ int CC_BTNexittouch(int, int, int event, void *, int, int) {
     SetCtrlAttribute(TsdPanel, TSDPANEL_TEXTIdle, ATTR_VISIBLE, 1);
     hideViews();
     HidePanel(TsdPanel);
+    FitWindowToTouchFrontEnd(0);
     return 0;
 }

@@ -23,6 +23,12 @@ void DimmTSD_AllDigits(int dimmed);
 // Hands the cycles and the parameter transfer what they read of the touch-screen front end.
 // Called once at start-up.
 void ConnectTouchFrontEnd();
+// A tap on a digit of a value on the numeric view chooses the step of that digit (the markers
+// above the digits show it). Called once the panels are loaded.
+void ConnectDigitEditors();
+// The touch-screen front end fills the screen it runs on: on, the main window is maximised;
+// off, it gets back the state it had before.
+void FitWindowToTouchFrontEnd(int on);
 
 // ---- on-screen keyboard ---------------------------------------------------------------------
 // The keyboard program the keyboard toggle starts, found through PATH (Debian: package onboard).

@@ -24,4 +24,5 @@ void ConnectTouchFrontEnd() {
     transfer.dimDigitEditors = DimmTSD_AllDigits;
     transfer.recorderArmed = &RecorderArmed;
     ConnectTransferTouchPanel(transfer);
+    ConnectDigitEditors();
 }

@@ -101,7 +101,11 @@ void refit(tk::Control &c) {
     tk::placeCaption(c);
 }
 
-void setFontPart(tk::Control &c, int attribute, int value) {
+void setFontPart(tk::Panel &p, tk::Control &c, int attribute, int value) {
+    if (attribute == ATTR_TEXT_POINT_SIZE && tk::setFormPointSize(p, c.widget, value) == 0) {
+        refit(c);
+        return;
+    }
     QFont f = c.widget->font();
     if (attribute == ATTR_TEXT_BOLD)
         f.setBold(value != 0);
@@ -116,34 +120,33 @@ QPoint panelTopLeft(tk::Panel &p, QWidget *w) {
     return w->parentWidget() == p.widget ? w->pos() : w->parentWidget()->mapTo(p.widget, w->pos());
 }
 
-void movePanelTopLeft(tk::Panel &p, QWidget *w, QPoint pos) {
-    w->move(w->parentWidget() == p.widget ? pos : w->parentWidget()->mapFrom(p.widget, pos));
+// The control's rectangle in the panel's form coordinates (the panel may be scaled).
+QRect formRect(tk::Panel &p, QWidget *w) {
+    const QPoint pos = panelTopLeft(p, w);
+    const int left = tk::toForm(p, pos.x()), top = tk::toForm(p, pos.y());
+    return QRect(left, top, tk::toForm(p, pos.x() + w->width()) - left,
+                 tk::toForm(p, pos.y() + w->height()) - top);
 }
 
 int setGeometryPart(tk::Panel &p, tk::Control &c, int attribute, int value) {
     QWidget *w = c.widget;
-    QPoint pos = panelTopLeft(p, w);
-    switch (attribute) {
-    case ATTR_LEFT:
-        pos.setX(value);
-        movePanelTopLeft(p, w, pos);
-        return 0;
-    case ATTR_TOP:
-        pos.setY(value);
-        movePanelTopLeft(p, w, pos);
-        return 0;
-    case ATTR_WIDTH:
-    case ATTR_HEIGHT:
-        if (value < 0) return TK_ERR_BAD_VALUE;
-        if (attribute == ATTR_WIDTH)
-            w->resize(value, w->height());
-        else
-            w->resize(w->width(), value);
-        c.designSize = w->size(); // the application's size now wins over the form's
-        return 0;
-    default:
-        return TK_ERR_BAD_ATTRIBUTE;
+    if ((attribute == ATTR_WIDTH || attribute == ATTR_HEIGHT) && value < 0)
+        return TK_ERR_BAD_VALUE;
+    if (tk::setFormGeometry(p, w, attribute, value) < 0) {
+        // A control inside a helper widget: placed in pixels at the panel's scale.
+        const int pixels = static_cast<int>(std::lround(value * p.scale));
+        QPoint pos = panelTopLeft(p, w);
+        if (attribute == ATTR_LEFT) pos.setX(pixels);
+        if (attribute == ATTR_TOP) pos.setY(pixels);
+        w->move(w->parentWidget() == p.widget ? pos : w->parentWidget()->mapFrom(p.widget, pos));
+        if (attribute == ATTR_WIDTH) w->resize(pixels, w->height());
+        if (attribute == ATTR_HEIGHT) w->resize(w->width(), pixels);
     }
+    if (attribute == ATTR_WIDTH || attribute == ATTR_HEIGHT) {
+        c.designSize = w->size(); // the application's size now wins over the form's
+        c.fitsText = false;       // and over the text's, until the next text
+    }
+    return 0;
 }
 
 // Increment, minimum or maximum of a numeric control.
@@ -247,7 +250,7 @@ int setInt(tk::Panel &p, tk::Control &c, int attribute, int value) {
     case ATTR_TEXT_BOLD:
     case ATTR_TEXT_POINT_SIZE:
         if (attribute == ATTR_TEXT_POINT_SIZE && value <= 0) return TK_ERR_BAD_VALUE;
-        setFontPart(c, attribute, value);
+        setFontPart(p, c, attribute, value);
         return 0;
     case ATTR_PRECISION:
         if (auto *t = dynamic_cast<TkDoubleSpinBox *>(w)) {
@@ -284,16 +287,16 @@ int getInt(tk::Panel &p, const tk::Control &c, int attribute, int *value) {
         *value = (c.kind == Kind::Timer || w->isHidden()) ? 0 : 1;
         return 0;
     case ATTR_LEFT:
-        *value = panelTopLeft(p, w).x();
+        *value = formRect(p, w).left();
         return 0;
     case ATTR_TOP:
-        *value = panelTopLeft(p, w).y();
+        *value = formRect(p, w).top();
         return 0;
     case ATTR_WIDTH:
-        *value = w->width();
+        *value = formRect(p, w).width();
         return 0;
     case ATTR_HEIGHT:
-        *value = w->height();
+        *value = formRect(p, w).height();
         return 0;
     case ATTR_TEXT_COLOR:
         *value = fromColor(w->palette().color(QPalette::WindowText));
@@ -306,7 +309,7 @@ int getInt(tk::Panel &p, const tk::Control &c, int attribute, int *value) {
         *value = w->font().bold() ? 1 : 0;
         return 0;
     case ATTR_TEXT_POINT_SIZE:
-        *value = w->font().pointSize();
+        *value = tk::formPointSize(p, w);
         return 0;
     case ATTR_PRECISION:
         if (auto *t = dynamic_cast<TkDoubleSpinBox *>(w))
@@ -401,7 +404,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, const char *value) {
     case ATTR_LABEL_TEXT:
         return setLabelText(*c, QString::fromStdString(text));
     case ATTR_TOOLTIP_TEXT:
-        c->widget->setToolTip(QString::fromStdString(text));
+        c->widget->setToolTip(tk::tooltipWithKey(*c, QString::fromStdString(text)));
         return 0;
     case ATTR_TEXT_FONT: {
         QFont f = c->widget->font();
@@ -478,11 +481,11 @@ int GetCtrlBoundingRect(int panel, int control, int *top, int *left, int *height
     tk::Control *c = tk::findControl(panel, control);
     if (!c) return badRef(panel);
     tk::applyPendingValue(*c);
-    const QPoint pos = panelTopLeft(*tk::findPanel(panel), c->widget);
-    if (top) *top = pos.y();
-    if (left) *left = pos.x();
-    if (height) *height = c->widget->height();
-    if (width) *width = c->widget->width();
+    const QRect r = formRect(*tk::findPanel(panel), c->widget);
+    if (top) *top = r.top();
+    if (left) *left = r.left();
+    if (height) *height = r.height();
+    if (width) *width = r.width();
     return 0;
 }
 
@@ -511,6 +514,21 @@ int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void *
     return 0;
 }
 
+int CallCtrlCallback(int panel, int control, int event, int eventData1, int eventData2) {
+    if (!tk::findControl(panel, control)) return badRef(panel);
+    return tk::deliverCtrlEvent(panel, control, event, eventData1, eventData2);
+}
+
+int GetPanelCtrlIds(int panel, std::vector<int> *ids) {
+    tk::Panel *p = tk::findPanel(panel);
+    if (!p) return TK_ERR_BAD_PANEL;
+    if (!ids) return TK_ERR_BAD_VALUE;
+    ids->clear();
+    for (const auto &entry : p->controls)
+        if (entry.second.widget) ids->push_back(entry.first);
+    return 0;
+}
+
 int NewCtrl(int panel, int style, const char *label, int top, int left) {
     tk::Panel *p = tk::findPanel(panel);
     if (!p) return TK_ERR_BAD_PANEL;
@@ -528,6 +546,7 @@ int NewCtrl(int panel, int style, const char *label, int top, int left) {
     auto [it, inserted] = p->controls.emplace(c.id, std::move(c));
     tk::prepareControl(*p, it->second);
     it->second.designSize = QSize(0, 0); // sizes to its text
+    it->second.fitsText = true;
     tk::watchControl(panel, it->second);
     if (label && *label) setLabelText(it->second, tk::qs(label));
     msg->show();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -74,12 +75,24 @@ bool isIndicator(const Control &c) {
 
 void setIndicator(Control &c, bool on) {
     QWidget *w = c.widget;
+    const bool changed = c.indicator != on;
     c.indicator = on;
+    w->setProperty("tk_indicator", on);
+    if (changed && qobject_cast<QAbstractSpinBox *>(w)) forgetAccessible(w);
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
         spin->setReadOnly(on);
-        spin->setButtonSymbols(on ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+        spin->setButtonSymbols(on || c.stepDown ? QAbstractSpinBox::NoButtons
+                                                : QAbstractSpinBox::UpDownArrows);
         spin->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
+        syncStepButtons(c);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
+        // A box that takes no typing does not look as if it did: it lies on the panel's face.
+        if (on != text->isReadOnly()) {
+            QPalette pal = text->palette();
+            pal.setColor(QPalette::Base, on ? pal.color(QPalette::Window)
+                                            : QApplication::palette(text).color(QPalette::Base));
+            text->setPalette(pal);
+        }
         text->setReadOnly(on);
     }
     // Other kinds: the event filter swallows the operator's input while the flag is set.
@@ -150,11 +163,14 @@ void prepareControl(Panel &panel, Control &c) {
     if (!label.isEmpty() && w->parentWidget()) {
         c.caption = new QLabel(label, w->parentWidget());
         c.caption->setObjectName(QString::fromStdString(c.name) + QStringLiteral("_caption"));
+        c.caption->setProperty("tk_caption", true); // placed beside its control
         c.captionLeft = w->property("labelPos").toString() == QLatin1String("left");
         placeCaption(c);
     }
     w->setAccessibleDescription(QString::fromStdString(c.name));
     refreshAccessibleName(c);
+    adoptShortcutKey(c);
+    findSwitchTexts(c);
 }
 
 } // namespace tk

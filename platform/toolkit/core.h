@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -68,8 +69,11 @@ struct Control {
     Kind kind = Kind::Other;
     QPointer<QWidget> widget;
     QPointer<QLabel> caption; // from the "label" property, or null
+    // Large step buttons beside an editable number on a panel for a finger (touchsteps.cpp).
+    QPointer<QWidget> stepDown, stepUp;
     bool captionLeft = false;
     QSize designSize; // text messages never shrink below it
+    bool fitsText = false; // a text message the program set: it grows to show its whole text
     // Shows values only (VAL_INDICATOR); asked on every value a cycle sets.
     bool indicator = false;
     // Sizes a text message needs for the texts it has shown, and their widths and those of
@@ -92,11 +96,14 @@ struct Control {
     std::vector<int> heldEvents;
 };
 
-// A widget that follows its panel's size changes (dynamic properties growX/Y, moveX/Y).
-struct Anchor {
+// A widget lying directly on a panel, as the layout places it (layout.cpp).
+struct Placement {
     QPointer<QWidget> widget;
+    QRectF base; // in the form's coordinates
+    // Shares of the room beyond the scaled form (dynamic properties growX/Y, moveX/Y).
     double growX = 0, growY = 0, moveX = 0, moveY = 0;
-    int dx = 0, dy = 0, dw = 0, dh = 0; // what has been applied so far
+    double pointSize = 0; // the font's size in the form; 0: the font is left alone
+    bool caption = false; // a control's caption, placed beside its control
 };
 
 struct Panel {
@@ -108,7 +115,13 @@ struct Panel {
     PanelCallbackPtr callback = nullptr;
     void *callbackData = nullptr;
     std::map<int, Control> controls;
-    std::vector<Anchor> anchors;
+    std::vector<Placement> placements;
+    // The form's scale on screen and the room left beyond the scaled form (layout.cpp).
+    double scale = 1.0;
+    double roomW = 0, roomH = 0;
+    // Editable numbers get large step buttons (panels for a finger).
+    bool touch = false;
+    int closeCtrl = 0; // the button that Esc presses (ATTR_CLOSE_CTRL)
     int nextNewCtrlId = 1000000; // ids for NewCtrl, far above generated ones
 };
 
@@ -134,6 +147,8 @@ void setIndicator(Control &c, bool on);
 // Tags `w` and its children as belonging to (panel, control) and routes their input.
 void watchControl(int panel, Control &c);
 void watchPanel(Panel &p);
+// Tags a widget the toolkit adds to a control (a step button) as part of that control.
+void watchPart(int panel, Control &c, QWidget *part);
 // Calls the control's callback now. Returns the callback's result, 0 without callback.
 int deliverCtrlEvent(int panel, int control, int event, int data1, int data2);
 int deliverPanelEvent(int panel, int event, int data1, int data2);
@@ -147,9 +162,42 @@ void releaseCommits(int panel, int control);
 int inputDepth();
 
 // ---- layout (layout.cpp) -----------------------------------------------------------------
-void collectAnchors(Panel &p);
-void addChildPanelAnchor(Panel &parent, QWidget *childPanelWidget);
-void applyAnchors(Panel &p);
+// Takes every widget lying directly on the panel, child panels included, with its place.
+void collectPlacements(Panel &p);
+Placement *placementOf(Panel &p, const QWidget *w);
+// The widget's placement, made from where it lies now when it has none; null when the widget
+// does not lie directly on the panel.
+Placement *adoptPlacement(Panel &p, QWidget *w);
+// Scales and places everything on the panel for its present size, child panels included.
+void layoutPanel(Panel &p);
+void placeWidget(Panel &p, Placement &pl);
+// Pixels on screen to the form's coordinates of the panel.
+int toForm(const Panel &p, int pixels);
+// Sets a side of a widget's rectangle (ATTR_LEFT/TOP/WIDTH/HEIGHT) or its font's point size
+// in form coordinates; -1 when the widget does not lie directly on the panel.
+int setFormGeometry(Panel &p, QWidget *w, int attribute, int value);
+int setFormPointSize(Panel &p, QWidget *w, int points);
+int formPointSize(Panel &p, QWidget *w);
+
+// ---- step buttons (touchsteps.cpp) ---------------------------------------------------------
+// Gives every editable number of the panel a large - and + button inside its rectangle.
+void addStepButtons(Panel &p);
+// The step buttons follow their number's visibility, dimming and indicator mode.
+void syncStepButtons(Control &c);
+
+// ---- accessibility (accessible.cpp) ------------------------------------------------------
+void installAccessibility();
+// Drops what assistive technology was told of the widget, e.g. when it becomes a display.
+void forgetAccessible(QWidget *w);
+// Finds the text on a switch's right, the side it switches to (announced with its state).
+void findSwitchTexts(Control &c);
+
+// ---- shortcuts (shortcuts.cpp) -------------------------------------------------------------
+// A button's key (its "shortcut" property in the form) presses it in whichever panel lies on
+// top; the key is named in its tooltip.
+void installShortcutKeys(QApplication *app);
+QString tooltipWithKey(const Control &c, const QString &text);
+void adoptShortcutKey(Control &c);
 
 // ---- widgets (widgets.cpp) ---------------------------------------------------------------
 QWidget *createCustomWidget(const QString &className, QWidget *parent);

@@ -98,6 +98,8 @@ int InitToolkit(int *argc, char **argv) {
     applyLook(app);
     tk::installPaintThrottle(app);
     tk::installPictureKey(app);
+    tk::installShortcutKeys(app);
+    tk::installAccessibility();
     return 0;
 }
 

@@ -34,9 +34,29 @@ CtrlRef ctrlRefOf(const QObject *obj) {
     return {p.toInt(), obj->property("tk_ctrl").toInt()};
 }
 
-QPoint panelPos(QWidget *source, QWidget *panelWidget, const QMouseEvent *me) {
+// Where the mouse is, in the panel's form coordinates.
+QPoint panelPos(QWidget *source, tk::Panel &p, const QMouseEvent *me) {
     const QPoint local = me->position().toPoint();
-    return source == panelWidget ? local : source->mapTo(panelWidget, local);
+    const QPoint at = source == p.widget ? local : source->mapTo(p.widget, local);
+    return {tk::toForm(p, at.x()), tk::toForm(p, at.y())};
+}
+
+// The desktop's keys for what the right button does: the menu key or Shift+F10. With Ctrl
+// they stand for a right double click.
+bool isContextKey(const QKeyEvent *ke) {
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+    if (ke->key() == Qt::Key_Menu) return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    return ke->key() == Qt::Key_F10 && (mods == Qt::ShiftModifier ||
+                                        mods == (Qt::ShiftModifier | Qt::ControlModifier));
+}
+
+bool isEnterKey(const QKeyEvent *ke) {
+    return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+}
+
+bool isButton(tk::Kind k) {
+    return k == tk::Kind::Command || k == tk::Kind::Toggle || k == tk::Kind::Radio ||
+           k == tk::Kind::Switch;
 }
 
 bool takesValueInput(tk::Kind k) {
@@ -93,7 +113,10 @@ class InputFilter : public QObject {
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
         case QEvent::EnabledChange:
-            if (source == c.widget) tk::placeCaption(c); // the caption follows its control
+            if (source == c.widget) { // caption and step buttons follow their control
+                tk::placeCaption(c);
+                tk::syncStepButtons(c);
+            }
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -119,7 +142,7 @@ class InputFilter : public QObject {
     bool mouseDown(CtrlRef ref, tk::Control &c, QWidget *source, QMouseEvent *me) {
         if (!c.widget->isEnabled()) return false; // dimmed: no events, and Qt ignores the press
         tk::Panel *p = tk::findPanel(ref.panel);
-        const QPoint pos = panelPos(source, p->widget, me);
+        const QPoint pos = panelPos(source, *p, me);
         const bool dbl = me->type() == QEvent::MouseButtonDblClick;
         if (me->button() == Qt::LeftButton) {
             // The widget takes its press before the callback runs: a callback that pumps
@@ -154,12 +177,32 @@ class InputFilter : public QObject {
         QWidget *focus = QApplication::focusWidget();
         if (focus && source != focus && (focus == c.widget || c.widget->isAncestorOf(focus)))
             return false;
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
-            c.widget->setProperty("tk_enter", true);
+        if (isEnterKey(ke)) c.widget->setProperty("tk_enter", true);
         const bool swallow = swallowsInput(c);
+        const QPointer<QWidget> alive = c.widget;
         tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_KEYPRESS, ke->key(),
                              static_cast<int>(ke->modifiers()));
+        if (isContextKey(ke)) return contextKey(ref, ke);
+        // Enter presses the focused button as Space does.
+        if (alive && !swallow && isButton(c.kind) && isEnterKey(ke) &&
+            ke->modifiers() == Qt::NoModifier) {
+            if (auto *b = qobject_cast<QAbstractButton *>(alive.data())) b->click();
+            return true;
+        }
         return swallow;
+    }
+
+    // The right click of the keyboard, aimed at the control's centre.
+    bool contextKey(CtrlRef ref, QKeyEvent *ke) {
+        tk::Control *c = tk::findControl(ref.panel, ref.control);
+        tk::Panel *p = tk::findPanel(ref.panel);
+        if (!c || !p) return true;
+        const QPoint centre = c->widget->mapTo(p->widget, c->widget->rect().center());
+        const int y = tk::toForm(*p, centre.y()), x = tk::toForm(*p, centre.x());
+        tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_RIGHT_CLICK, y, x);
+        if (ke->modifiers() & Qt::ControlModifier)
+            tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_RIGHT_DOUBLE_CLICK, y, x);
+        return true;
     }
 
     bool panelEvent(tk::Panel &p, QEvent *ev) {
@@ -171,24 +214,38 @@ class InputFilter : public QObject {
             tk::deliverPanelEvent(handle, EVENT_CLOSE, 0, 0);
             return true;
         case QEvent::Resize:
-            tk::applyAnchors(p);
+            tk::layoutPanel(p);
             if (p.widget->isVisible()) tk::deliverPanelEvent(handle, EVENT_PANEL_SIZE, 0, 0);
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return panelMouseDown(p, static_cast<QMouseEvent *>(ev));
-        case QEvent::KeyPress:
-            tk::deliverPanelEvent(handle, EVENT_KEYPRESS, static_cast<QKeyEvent *>(ev)->key(),
-                                  static_cast<int>(static_cast<QKeyEvent *>(ev)->modifiers()));
-            return false;
+        case QEvent::KeyPress: {
+            const auto *ke = static_cast<QKeyEvent *>(ev);
+            const int closeCtrl = p.closeCtrl;
+            tk::deliverPanelEvent(handle, EVENT_KEYPRESS, ke->key(),
+                                  static_cast<int>(ke->modifiers()));
+            if (ke->key() != Qt::Key_Escape || ke->modifiers() != Qt::NoModifier || !closeCtrl)
+                return false;
+            return pressCloseControl(handle, closeCtrl);
+        }
         default:
             return false;
         }
     }
 
+    // Esc presses the panel's close control (a popup's cancel button), when it can be pressed.
+    static bool pressCloseControl(int panel, int control) {
+        tk::Control *c = tk::findControl(panel, control);
+        auto *b = c ? qobject_cast<QAbstractButton *>(c->widget.data()) : nullptr;
+        if (!b || !b->isEnabled() || !b->isVisible()) return false;
+        b->click();
+        return true;
+    }
+
     bool panelMouseDown(tk::Panel &p, QMouseEvent *me) {
-        const QPoint pos = me->position().toPoint();
-        if (hitsSomethingElse(p, pos)) return false;
+        if (hitsSomethingElse(p, me->position().toPoint())) return false;
+        const QPoint pos = panelPos(p.widget, p, me);
         const int handle = p.handle;
         const bool dbl = me->type() == QEvent::MouseButtonDblClick;
         if (me->button() == Qt::LeftButton) {
@@ -313,6 +370,12 @@ void watchControl(int panel, Control &c) {
         x->installEventFilter(filter());
     }
     connectSignals(panel, c);
+}
+
+void watchPart(int panel, Control &c, QWidget *part) {
+    part->setProperty("tk_panel", panel);
+    part->setProperty("tk_ctrl", c.id);
+    part->installEventFilter(filter());
 }
 
 void watchPanel(Panel &p) {

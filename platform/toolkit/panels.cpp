@@ -102,6 +102,43 @@ int setZoom(QWidget *w, int value) {
     return 0;
 }
 
+// The keyboard goes to the first control of a child panel (a popup) that Tab would reach,
+// not to controls beside or below it.
+void focusFirstControl(QWidget *panel) {
+    for (QWidget *w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(panel)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    panel->setFocus(Qt::OtherFocusReason);
+}
+
+tk::Panel *parentOf(const tk::Panel &p) {
+    return p.parentHandle ? tk::findPanel(p.parentHandle) : nullptr;
+}
+
+// A child panel's place and size in its parent's form coordinates.
+int childGeometry(const tk::Panel &p, int attribute) {
+    const tk::Panel *parent = parentOf(p);
+    const QRect g = p.widget->geometry();
+    const int pixels = attribute == ATTR_PANEL_LEFT    ? g.left()
+                       : attribute == ATTR_PANEL_TOP   ? g.top()
+                       : attribute == ATTR_PANEL_WIDTH ? g.width()
+                                                       : g.height();
+    return parent ? tk::toForm(*parent, pixels) : pixels;
+}
+
+int setChildGeometry(tk::Panel &p, int attribute, int value) {
+    tk::Panel *parent = parentOf(p);
+    if (!parent) return TK_ERR_BAD_PANEL;
+    const int side = attribute == ATTR_PANEL_LEFT    ? ATTR_LEFT
+                     : attribute == ATTR_PANEL_TOP   ? ATTR_TOP
+                     : attribute == ATTR_PANEL_WIDTH ? ATTR_WIDTH
+                                                     : ATTR_HEIGHT;
+    return tk::setFormGeometry(*parent, p.widget, side, value) < 0 ? TK_ERR_BAD_PANEL : 0;
+}
+
 } // namespace
 
 namespace tk {
@@ -187,9 +224,12 @@ int LoadPanel(int parentPanel, const char *resourceFile, int panelResourceId) {
     g_panels.emplace(panel.handle, std::move(p));
 
     adoptControls(panel);
-    tk::collectAnchors(panel);
+    tk::collectPlacements(panel);
     tk::watchPanel(panel);
-    if (parent) tk::addChildPanelAnchor(*parent, w);
+    if (parent)
+        tk::adoptPlacement(*parent, w);
+    else
+        w->setMinimumSize(panel.designSize); // below its form a window would cut or overlap
     return panel.handle;
 }
 
@@ -233,7 +273,7 @@ int SetActivePanel(int panel) {
     if (p->widget->isWindow())
         p->widget->activateWindow();
     else if (!p->widget->isAncestorOf(QApplication::focusWidget()))
-        p->widget->setFocus(Qt::OtherFocusReason);
+        focusFirstControl(p->widget);
     g_activePanel = panel;
     return 0;
 }
@@ -249,13 +289,19 @@ int SetPanelPos(int panel, int top, int left) {
     tk::Panel *p = findPanel(panel);
     if (!p) return TK_ERR_BAD_PANEL;
     QWidget *w = p->widget;
-    const QRect area = w->isWindow() ? availableScreen(w) : w->parentWidget()->rect();
+    if (!w->isWindow()) {
+        const tk::Panel *parent = parentOf(*p);
+        const int formW = parent ? parent->designSize.width() : w->parentWidget()->width();
+        const int formH = parent ? parent->designSize.height() : w->parentWidget()->height();
+        if (top == VAL_AUTO_CENTER) top = (formH - childGeometry(*p, ATTR_PANEL_HEIGHT)) / 2;
+        if (left == VAL_AUTO_CENTER) left = (formW - childGeometry(*p, ATTR_PANEL_WIDTH)) / 2;
+        setChildGeometry(*p, ATTR_PANEL_LEFT, left);
+        return setChildGeometry(*p, ATTR_PANEL_TOP, top);
+    }
+    const QRect area = availableScreen(w);
     if (top == VAL_AUTO_CENTER) top = area.top() + (area.height() - w->height()) / 2;
     if (left == VAL_AUTO_CENTER) left = area.left() + (area.width() - w->width()) / 2;
-    if (w->isWindow())
-        w->setGeometry(left, top, w->width(), w->height()); // client area, as for children
-    else
-        w->move(left, top);
+    w->setGeometry(left, top, w->width(), w->height()); // the client area
     return 0;
 }
 
@@ -263,9 +309,14 @@ int SetPanelSize(int panel, int height, int width) {
     tk::Panel *p = findPanel(panel);
     if (!p) return TK_ERR_BAD_PANEL;
     if (height <= 0 || width <= 0) return TK_ERR_BAD_VALUE;
-    leaveMaximised(p->widget);
-    p->widget->resize(width, height);
-    tk::applyAnchors(*p); // also while hidden, when Qt holds the resize event back
+    if (!p->widget->isWindow()) {
+        setChildGeometry(*p, ATTR_PANEL_WIDTH, width);
+        setChildGeometry(*p, ATTR_PANEL_HEIGHT, height);
+    } else {
+        leaveMaximised(p->widget);
+        p->widget->resize(width, height);
+    }
+    tk::layoutPanel(*p); // also while hidden, when Qt holds the resize event back
     return 0;
 }
 
@@ -273,22 +324,31 @@ int SetPanelAttribute(int panel, int attribute, int value) {
     tk::Panel *p = findPanel(panel);
     if (!p) return TK_ERR_BAD_PANEL;
     QWidget *w = p->widget;
-    const QRect g = w->geometry();
     switch (attribute) {
     case ATTR_PANEL_LEFT:
-        return SetPanelPos(panel, g.top(), value);
+        return SetPanelPos(panel, childGeometry(*p, ATTR_PANEL_TOP), value);
     case ATTR_PANEL_TOP:
-        return SetPanelPos(panel, value, g.left());
+        return SetPanelPos(panel, value, childGeometry(*p, ATTR_PANEL_LEFT));
     case ATTR_PANEL_WIDTH:
-        return SetPanelSize(panel, g.height(), value);
+        return SetPanelSize(panel, childGeometry(*p, ATTR_PANEL_HEIGHT), value);
     case ATTR_PANEL_HEIGHT:
-        return SetPanelSize(panel, value, g.width());
+        return SetPanelSize(panel, value, childGeometry(*p, ATTR_PANEL_WIDTH));
     case ATTR_WINDOW_ZOOM:
         return setZoom(w, value);
     case ATTR_PANEL_VISIBLE:
         return value ? DisplayPanel(panel) : HidePanel(panel);
     case ATTR_PANEL_ACTIVE_CTRL:
         return SetActiveCtrl(panel, value);
+    case ATTR_PANEL_TOUCH:
+        if (value && !p->touch) {
+            p->touch = true;
+            tk::addStepButtons(*p);
+        }
+        return value || !p->touch ? 0 : TK_ERR_BAD_VALUE;
+    case ATTR_CLOSE_CTRL:
+        if (value != 0 && !p->controls.count(value)) return TK_ERR_BAD_CONTROL;
+        p->closeCtrl = value;
+        return 0;
     default:
         return TK_ERR_BAD_ATTRIBUTE;
     }
@@ -309,16 +369,16 @@ int GetPanelAttribute(int panel, int attribute, int *value) {
     QWidget *w = p->widget;
     switch (attribute) {
     case ATTR_PANEL_LEFT:
-        *value = w->geometry().left();
-        return 0;
     case ATTR_PANEL_TOP:
-        *value = w->geometry().top();
-        return 0;
     case ATTR_PANEL_WIDTH:
-        *value = w->width();
-        return 0;
     case ATTR_PANEL_HEIGHT:
-        *value = w->height();
+        *value = childGeometry(*p, attribute);
+        return 0;
+    case ATTR_PANEL_TOUCH:
+        *value = p->touch ? 1 : 0;
+        return 0;
+    case ATTR_CLOSE_CTRL:
+        *value = p->closeCtrl;
         return 0;
     case ATTR_WINDOW_ZOOM:
         *value = (w->windowState() & Qt::WindowMaximized)   ? VAL_MAXIMIZE

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // ---- events handed to callbacks ----------------------------------------------------------
 enum {
@@ -115,6 +116,11 @@ enum {
     ATTR_PANEL_VISIBLE,
     ATTR_PANEL_TITLE,
     ATTR_PANEL_ACTIVE_CTRL,
+    // 1: the panel is worked with a finger; its editable numbers get large - and + buttons in
+    // place of their small arrows. Cannot be undone.
+    ATTR_PANEL_TOUCH,
+    // The button that Esc presses while the keyboard is on the panel (a popup's cancel); 0: none.
+    ATTR_CLOSE_CTRL,
 
     // traces (SetTraceAttribute)
     ATTR_TRACE_COLOR = 1300,
@@ -258,6 +264,11 @@ int GetCtrlBoundingRect(int panel, int control, int *top, int *left, int *height
 int SetActiveCtrl(int panel, int control);
 int GetActiveCtrl(int panel);
 int InstallCtrlCallback(int panel, int control, CtrlCallbackPtr callback, void *callbackData);
+// Calls the control's callback now, as the toolkit would; returns what the callback returned
+// (0 without callback).
+int CallCtrlCallback(int panel, int control, int event, int eventData1, int eventData2);
+// The ids of the panel's controls, in ascending order.
+int GetPanelCtrlIds(int panel, std::vector<int> *ids);
 // New text message on a panel at (top, left); returns its control id.
 int NewCtrl(int panel, int style, const char *label, int top, int left);
 enum { CTRL_TEXT_MSG = 1 };

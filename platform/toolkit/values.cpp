@@ -44,6 +44,7 @@ void keepMeasuresFor(tk::Control &c, const QLabel *label) {
 // A text message grows to show its whole text but keeps at least the size of its form.
 void fitTextMessage(tk::Control &c, QLabel *label) {
     if (label->wordWrap()) return;
+    c.fitsText = true;
     keepMeasuresFor(c, label);
     auto known = c.fitSizes.constFind(label->text());
     if (known == c.fitSizes.constEnd())

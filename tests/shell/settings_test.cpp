@@ -79,12 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellTest, GeometryIsAppliedOnlyWithPanelMaxAndOnlyWhereAScreenShowsIt) {
     mapPortToNothing();
     writeSettings("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n"
-                  "Panel width  = 700\r\nPanel height = 500\r\n\r\n");
+                  "Panel width  = 790\r\nPanel height = 550\r\n\r\n");
     start();
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_LEFT), 40);
     EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_TOP), 30);
-    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 700);
-    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 500);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 790);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 550);
+}
+
+// The window never gets smaller than the panel's resource size, where every control fits.
+TEST_F(ShellTest, StoredSizeBelowTheResourceSizeGivesTheResourceSize) {
+    mapPortToNothing();
+    writeSettings("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 40\r\nPanel pos. y = 30\r\n"
+                  "Panel width  = 700\r\nPanel height = 500\r\n\r\n");
+    start();
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_WIDTH), 777);
+    EXPECT_EQ(PanelInt(MainPanel, ATTR_PANEL_HEIGHT), 534);
 }
 
 // A stored size beyond the screen (the program writes back whatever the window had) is cut to

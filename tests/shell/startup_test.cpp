@@ -75,7 +75,8 @@ TEST_F(ShellTest, TouchScreenSettingWithoutSensorOpensItsConnectPopup) {
     GetCtrlVal(TsdPanel, TSDPANEL_TTOGG_Num, &num);
     EXPECT_EQ(connect, 1);
     EXPECT_EQ(num, 1);
-    EXPECT_EQ(GetActivePanel(), TsdPanel);
+    // The popup has the keyboard.
+    EXPECT_EQ(GetActivePanel(), TsdConnectPanel);
     SetComPortDevice(5, "");
 }
 

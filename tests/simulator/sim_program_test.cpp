@@ -81,6 +81,12 @@ TEST(SimProgram, HelpAndBadFlags) {
     EXPECT_EQ(waitExit(help.pid), 0);
     fclose(help.out);
 
+    Child version = spawnSim({"--version"});
+    ASSERT_GT(version.pid, 0);
+    EXPECT_EQ(firstLine(version.out).rfind("hxms-sim ", 0), 0u);
+    EXPECT_EQ(waitExit(version.pid), 0);
+    fclose(version.out);
+
     Child bad = spawnSim({"--fault", "sometimes"});
     ASSERT_GT(bad.pid, 0);
     EXPECT_EQ(waitExit(bad.pid), 2);

@@ -150,8 +150,10 @@ TEST_F(DigitsTest, MarkersSetTheStepScaledByTheSensorFamily) {
         tap(TsdNumPanel, c.marker);
         EXPECT_DOUBLE_EQ(DigitStep, c.step) << "marker " << c.marker << " scale " << c.scale;
     }
-    // With the coarser sensor a tap on a value starts at ten micrometres.
+    // With the coarser sensor a tap on a closed value starts at ten micrometres (on an open
+    // one a tap chooses the digit under it).
     DigitScale = 10.0;
+    DimmTSD_AllDigits(1);
     SetCtrlVal(TsdNumPanel, kTolMinus.display, 0.1);
     tap(TsdNumPanel, kTolMinus.display);
     tap(TsdNumPanel, kTolMinus.up);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -347,8 +348,12 @@ TkPlotBase::Layout TkPlotBase::computeLayout() const {
     };
 
     const int top = lineH / 2 + kPad;
-    const int bottom = (xAxisVisible_ ? kTickLen + kLabelGap + lineH + kPad / 2 : kPad) +
-                       (xName_.isEmpty() ? 0 : lineH + kLabelGap);
+    // The x name (a legend, perhaps) gets its row only where the plot keeps two lines' height:
+    // a flat bar graph keeps its bars rather than a legend over them.
+    const int axisBottom = xAxisVisible_ ? kTickLen + kLabelGap + lineH + kPad / 2 : kPad;
+    l.showXName = !xName_.isEmpty() &&
+                  l.size.height() - top - axisBottom - (lineH + kLabelGap) >= 2 * lineH;
+    const int bottom = axisBottom + (l.showXName ? lineH + kLabelGap : 0);
     const int plotH = std::max(1, l.size.height() - top - bottom);
     const int yFit = tkaxis::ticksThatFit(plotH, lineH * 2.0);
     l.yTicks = tkaxis::niceTicks(l.yMin, l.yMax, yFit, minStep(yPrecision_));
@@ -443,16 +448,59 @@ void TkPlotBase::paintYAxis(QPainter &p, const Layout &l, bool right) const {
     }
 }
 
+// An axis name may be a legend: "[#RRGGBB]" in it is drawn as a small square of that colour,
+// the words after it saying what the colour means. Too long for the room, it is drawn as text
+// without the squares, cut at the end.
+void TkPlotBase::paintNameWithSwatches(QPainter &p, const QRect &room, const QString &name) {
+    static const QRegularExpression swatch(QStringLiteral("\\[#([0-9A-Fa-f]{6})\\]"));
+    const QFontMetrics fm(p.font());
+    const int side = fm.ascent() * 3 / 4;
+    struct Part {
+        QString text;
+        QColor colour; // invalid: text only
+    };
+    std::vector<Part> parts;
+    int width = 0, at = 0;
+    for (auto it = swatch.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        parts.push_back({name.mid(at, m.capturedStart() - at), QColor()});
+        parts.push_back({QString(), QColor(QLatin1Char('#') + m.captured(1))});
+        at = m.capturedEnd();
+    }
+    parts.push_back({name.mid(at), QColor()});
+    for (const Part &part : parts)
+        width += part.colour.isValid() ? side + 3 : fm.horizontalAdvance(part.text);
+    if (width > room.width()) {
+        QString plain = name;
+        plain.remove(swatch);
+        p.drawText(room, Qt::AlignCenter, fm.elidedText(plain.simplified(), Qt::ElideRight,
+                                                        room.width()));
+        return;
+    }
+    int x = room.left() + (room.width() - width) / 2;
+    for (const Part &part : parts) {
+        if (part.colour.isValid()) {
+            const QRect square(x, room.top() + (room.height() - side) / 2, side, side);
+            p.fillRect(square, part.colour);
+            p.drawRect(square.adjusted(0, 0, -1, -1));
+            x += side + 3;
+        } else {
+            p.drawText(QRect(x, room.top(), room.width(), room.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, part.text);
+            x += fm.horizontalAdvance(part.text);
+        }
+    }
+}
+
 void TkPlotBase::paintTitles(QPainter &p, const Layout &l) const {
     QFont titleFont = font();
     titleFont.setWeight(QFont::DemiBold);
     p.setFont(titleFont);
     p.setPen(label_.darker(130));
     const QFontMetrics fm(titleFont);
-    if (!xName_.isEmpty()) {
+    if (l.showXName) {
         const int y = l.size.height() - kPad / 2 - fm.height();
-        p.drawText(QRect(l.plot.left(), y, l.plot.width(), fm.height()), Qt::AlignCenter,
-                   fm.elidedText(xName_, Qt::ElideRight, l.plot.width()));
+        paintNameWithSwatches(p, QRect(l.plot.left(), y, l.plot.width(), fm.height()), xName_);
     }
     if (!yName_.isEmpty()) {
         // Rotated to read bottom to top along the left edge, centred on the plot area.

@@ -124,6 +124,7 @@ class TkPlotBase : public QWidget {
     }
 
     void paintEvent(QPaintEvent *event) override;
+    static void paintNameWithSwatches(QPainter &p, const QRect &room, const QString &name);
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -139,6 +140,7 @@ class TkPlotBase : public QWidget {
         double xMin = 0, xMax = 1, yMin = 0, yMax = 1, ryMin = 0, ryMax = 1;
         QRect plot;
         tkaxis::Ticks xTicks, yTicks, ryTicks;
+        bool showXName = false; // the x name has its row under the axis
         bool operator==(const Layout &o) const;
     };
 

@@ -360,12 +360,16 @@ TEST_F(ChildPanelTest, AnchoredWidgetsFollowThePanelSize) {
     QWidget *cw = tkControlWidget(child, CHILDPANEL_TEXTInfo)->parentWidget();
     const QRect deco = widget(TESTPANEL_DECOGrow)->geometry();
     g_events.clear();
-    ASSERT_EQ(SetPanelSize(panel, 360 + 40, 480 + 100), 0);
+    // Wider only: the form keeps its scale and the anchors share the room.
+    ASSERT_EQ(SetPanelSize(panel, 360, 480 + 100), 0);
     settle();
-    EXPECT_EQ(widget(TESTPANEL_DECOGrow)->width(), deco.width() + 100);  // growX 1.0
-    EXPECT_EQ(widget(TESTPANEL_DECOGrow)->height(), deco.height() + 20); // growY 0.5
-    EXPECT_EQ(cw->x(), 250 + 100);                                       // moveX 1.0
+    EXPECT_EQ(widget(TESTPANEL_DECOGrow)->width(), deco.width() + 100); // growX 1.0
+    EXPECT_EQ(widget(TESTPANEL_DECOGrow)->height(), deco.height());
+    EXPECT_EQ(cw->x(), 250 + 100); // moveX 1.0
     EXPECT_FALSE(eventsOf(0, EVENT_PANEL_SIZE).empty());
+    ASSERT_EQ(SetPanelSize(panel, 360 + 40, 480), 0);
+    settle();
+    EXPECT_EQ(widget(TESTPANEL_DECOGrow)->height(), deco.height() + 20); // growY 0.5
     // Back to the form's size: everything where it was.
     SetPanelSize(panel, 360, 480);
     EXPECT_EQ(widget(TESTPANEL_DECOGrow)->geometry(), deco);
