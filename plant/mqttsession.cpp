@@ -97,6 +97,7 @@ bool MqttSession::start(SessionConfig c, std::string *error) {
     mosquitto_disconnect_callback_set(mosq_, disconnectCallback);
     mosquitto_publish_callback_set(mosq_, publishCallback);
     mosquitto_message_callback_set(mosq_, messageCallback);
+    mosquitto_log_callback_set(mosq_, logCallback);
     mosquitto_reconnect_delay_set(mosq_, RetryFirst, RetryCap, true);
     mosquitto_max_inflight_messages_set(mosq_, 0); // the link keeps its own window
     int rc = MOSQ_ERR_SUCCESS;
@@ -186,6 +187,21 @@ void MqttSession::disconnectCallback(struct mosquitto *, void *user, int rc) {
     if (rc != 0 && self->lastError().empty()) self->setError("connection lost: " + errorText(rc));
     if (self->onLost) self->onLost();
     self->setLink(rc == 0 ? Link::Off : Link::Reconnecting);
+}
+
+// The library reports failures inside its own reconnect attempts (a TLS handshake refused,
+// for one) only through its log; the last of them is what the operator needs to see.
+void MqttSession::logCallback(struct mosquitto *, void *user, int level, const char *text) {
+    if (!(level & MOSQ_LOG_ERR) || !text) return;
+    auto *self = static_cast<MqttSession *>(user);
+    std::string message = text;
+    if (message.find("OpenSSL") != std::string::npos) {
+        const std::size_t reason = message.rfind(':');
+        message = "TLS failed: " + (reason == std::string::npos ? message : message.substr(reason + 1));
+        if (message.find("certificate verify failed") != std::string::npos)
+            message += " (broker certificate not trusted by the CA file, or wrong host name)";
+    }
+    self->setError(message);
 }
 
 void MqttSession::publishCallback(struct mosquitto *, void *user, int mid) {

@@ -67,6 +67,7 @@ class MqttSession {
   private:
     static void connectCallback(struct mosquitto *, void *, int rc);
     static void disconnectCallback(struct mosquitto *, void *, int rc);
+    static void logCallback(struct mosquitto *, void *, int level, const char *text);
     static void publishCallback(struct mosquitto *, void *, int mid);
     static void messageCallback(struct mosquitto *, void *, const struct mosquitto_message *);
     void setLink(Link link);

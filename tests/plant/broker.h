@@ -85,6 +85,9 @@ class Broker {
         WriteText(conf, "listener " + std::to_string(port_) + " 127.0.0.1\n" +
                             "persistence false\nlog_dest stderr\nlog_type error\n" +
                             "max_queued_messages 0\n" +
+                            // As root, mosquitto would switch to its own user, which cannot
+                            // read the test's private folder.
+                            (getuid() == 0 ? "user root\n" : "") +
                             (extra_.find("password_file") == std::string::npos
                                  ? "allow_anonymous true\n"
                                  : "allow_anonymous false\n") +
