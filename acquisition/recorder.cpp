@@ -188,6 +188,7 @@ void endRecording() {
     InstallReceiveNotification(ComPort);
     ProcessSystemEvents();
     setLinkButtonsDimmed(0);
+    EndRecorderFile(StopFlag);
     showEndState();
     SetActiveCtrl(MainPanel, PANEL_BTNStop);
 }

@@ -1,9 +1,11 @@
 // Formatting and writing of the recorder file.
 #include "recorderfile.h"
 
+#include "feed.h"
 #include "frontend.h"
 #include "panels.h"
 #include "parameterset.h"
+#include "recorder.h"
 #include "recorderstate.h"
 #include "sensoridentity.h"
 #include "toolkit.h"
@@ -87,17 +89,35 @@ RecorderHeaderValues CurrentRecorderHeader(int mode) {
     return v;
 }
 
+namespace {
+// Rows written since the last header, for the measurement feed's recording events.
+std::int64_t RowsSinceHeader = 0;
+} // namespace
+
 int WriteRecorderHeader(int mode) {
     const std::string header = FormatRecorderHeader(CurrentRecorderHeader(mode));
-    return AppendToFile(RecorderFilePath, header, 1) == 0 ? 1 : 0;
+    if (AppendToFile(RecorderFilePath, header, 1) != 0) return 0;
+    RowsSinceHeader = 0;
+    PostFeedEvent(FeedEventKind::RecordingStarted, TsdMode == 1 ? 1 : 0, RecorderFilePath);
+    return 1;
+}
+
+void EndRecorderFile(int endState) {
+    const char *text = "ended";
+    for (const RecorderEndText &end : RecorderEndTexts)
+        if (end.state == endState) text = end.status;
+    PostFeedEvent(FeedEventKind::RecordingEnded, RowsSinceHeader, RecorderFilePath, text);
 }
 
 int WriteRecorderRow(const std::string &path, RecorderRowSync sync) {
     // Lines owed to another file go to the disk before this one is written.
     if (!PendingSyncPath.empty() && PendingSyncPath != path && SyncRecorderRows() == 0) return 0;
     const int durable = sync == ROW_SYNC_NOW ? 1 : 0;
-    if (AppendToFile(path, FormatRecorderRow(MeasurementRecord), durable) != 0) return 0;
+    const std::string row = FormatRecorderRow(MeasurementRecord);
+    if (AppendToFile(path, row, durable) != 0) return 0;
     PendingSyncPath = durable ? std::string() : path;
+    FeedMeasurement(TsdMode == 1 ? SampleSource::TouchRecorder : SampleSource::MainRecorder, 19);
+    PostFeedEvent(FeedEventKind::RecordingRow, ++RowsSinceHeader, row.substr(0, row.find('\r')));
     return 1;
 }
 

@@ -45,6 +45,9 @@ RecorderHeaderValues CurrentRecorderHeader(int mode);
 // deletes an old file first when a fresh file is wanted. 1 written, 0 the file could not be
 // written.
 int WriteRecorderHeader(int mode);
+// Tells the measurement feed that the recording in RecorderFilePath ended, with the state it
+// ended in (RECORDER_COMPLETED, RECORDER_STOPPED, ...).
+void EndRecorderFile(int endState);
 
 // When a sample line must be on the disk: before the writer returns, or at the next
 // SyncRecorderRows, which a recorder calls while its next request travels so that the disk

@@ -3,6 +3,7 @@
 #include "xflash.h"
 
 #include "com232.h"
+#include "feed.h"
 #include "panels.h"
 #include "serialport.h"
 #include "toolkit.h"
@@ -101,6 +102,13 @@ void reportStop(const char *what, SensorSide sensor, std::uint16_t address) {
 
 } // namespace
 
+// Tells the measurement feed what was written to a sensor's flash and how it went.
+static int postWritten(SensorSide sensor, const char *what, int result) {
+    PostFeedEvent(FeedEventKind::CalibrationWritten, sensor, what,
+                  result == 1 ? "written" : StatusText);
+    return result;
+}
+
 void BuildXFEraseRequest(std::uint16_t command, std::uint16_t address) {
     std::memset(RequestBuffer, 0, FrameBytes);
     putWord(0, 0x0055);
@@ -131,7 +139,7 @@ int WriteCalibPage1(SensorSide sensor) {
         master ? "XF-write-master OK: PAGE1 ..." : "XF-write-slave  OK: PAGE1 ...";
     request.statusLines = STATUS_MAIN | STATUS_TSD;
     request.ownAnswerOnly = true;
-    return AcknowledgedExchange(request);
+    return postWritten(sensor, "calibration record", AcknowledgedExchange(request));
 }
 
 int EraseXFPage(std::uint16_t address, SensorSide sensor) {
@@ -171,7 +179,7 @@ int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
         const std::uint16_t address = XFPageStart(page);
         if (!EraseXFPage(address, sensor)) {
             reportStop("erase", sensor, address);
-            return 0;
+            return postWritten(sensor, "linearisation table", 0);
         }
         settle(XFEraseSettle);
     }
@@ -180,8 +188,8 @@ int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
         const auto offset = static_cast<std::uint16_t>(XFWordsPerFrame * i);
         if (!WriteXFWords(XFWordsPerFrame, XFTableBase, offset, table, sensor)) {
             reportStop("write", sensor, static_cast<std::uint16_t>(XFTableBase + offset));
-            return 0;
+            return postWritten(sensor, "linearisation table", 0);
         }
     }
-    return 1;
+    return postWritten(sensor, "linearisation table", 1);
 }

@@ -3,6 +3,7 @@
 #include "paramtransfer.h"
 
 #include "com232.h"
+#include "feed.h"
 #include "frontend.h"
 #include "panels.h"
 #include "paramdisplay.h"
@@ -196,6 +197,7 @@ void sendToSensor() {
         ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
         pumpEvents(kFramePause);
     }
+    PostParametersChanged("SEND");
     // SEND leaves a running cycle running.
     HandLinkBackToCycle();
 }
@@ -257,6 +259,11 @@ void ConnectTransferTouchPanel(const TransferTouchLink &link) {
     g_touch = link;
 }
 
+void PostParametersChanged(const char *after) {
+    PostFeedEvent(FeedEventKind::ParametersChanged, 0, after,
+                  ParameterSetToIni(ParameterSet).serialize());
+}
+
 void SendParameterSet() {
     ShowStatus(STATUS_FRONT, TransmitText);
     if (ParameterMemory == 3)
@@ -267,7 +274,7 @@ void SendParameterSet() {
 
 void GetParameterSet() {
     if (ParameterMemory != 3) {
-        ReadParameterFrames(ParameterMemory, 0.0, kFramePause);
+        if (ReadParameterFrames(ParameterMemory, 0.0, kFramePause) == 1) PostParametersChanged("GET");
         return;
     }
     if (!readFromFile()) return;
@@ -275,6 +282,7 @@ void GetParameterSet() {
         RequestParameterFrame(ParameterMemory, frame);
         pumpEvents(kFramePause);
     }
+    PostParametersChanged("GET");
 }
 
 int CC_RBTRam(int, int, int event, void *, int, int) {

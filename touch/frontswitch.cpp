@@ -5,6 +5,7 @@
 #include "touch.h"
 
 #include "acquisition.h"
+#include "feed.h"
 #include "panels.h"
 #include "toolkit.h"
 
@@ -46,6 +47,7 @@ int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     int on = 0;
     GetCtrlVal(panel, control, &on);
     TsdMode = on ? 1 : 0;
+    PostFeedEvent(FeedEventKind::FrontEndChanged, TsdMode);
     StopFlag = 1;
     if (on) {
         DisplayPanel(TsdPanel);
@@ -64,6 +66,7 @@ int CC_BTNexittouch(int, int, int event, void *, int, int) {
     }
     if (event != EVENT_COMMIT) return 0;
     TsdMode = 0;
+    PostFeedEvent(FeedEventKind::FrontEndChanged, 0);
     StopFlag = 1;
     SetCtrlVal(MainPanel, PANEL_TOGGBTNtouchpanel, 0);
     resetToggles();
