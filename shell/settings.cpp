@@ -6,6 +6,7 @@
 #include "connect.h"
 #include "inifile.h"
 #include "panels.h"
+#include "plant.h"
 #include "screens.h"
 #include "toolkit.h"
 #include "utility.h"
@@ -89,6 +90,7 @@ void ReadAppSettings(const std::string &path) {
     applyPort(ini);
     applyGeometry(ini);
     applyFrontEnd(ini);
+    ReadPlantSection(ini);
 }
 
 void WriteAppSettings(const std::string &path) {
@@ -112,5 +114,6 @@ void WriteAppSettings(const std::string &path) {
     ini.putInt(SectionApplication, "Panel pos. y", top);
     ini.putInt(SectionApplication, "Panel width ", width);
     ini.putInt(SectionApplication, "Panel height", height);
+    PutPlantSection(ini);
     if (ini.writeToFile(path) == 0) SetFileAttrs(path, 0, 0, 1, 0);
 }

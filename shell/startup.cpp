@@ -11,6 +11,8 @@
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
+#include "feed.h"
+#include "plant.h"
 #include "paramtransfer.h"
 #include "popup.h"
 #include "recorderstate.h"
@@ -162,6 +164,8 @@ int StartScope(int *argc, char **argv) {
     GetConfigDir(&configDir);
     SettingsFilePath = MakePathname(configDir, "HX-MS-Scope.ini");
     ReadAppSettings(SettingsFilePath);
+    StartPlantLink();
+    PostFeedEvent(FeedEventKind::FrontEndChanged, TsdMode);
     ShowParameterSet();
     InitialiseRecorder(ProgramDir);
     initialiseBarGraphs();
@@ -175,6 +179,7 @@ int StartScope(int *argc, char **argv) {
 }
 
 void ShutdownScope() {
+    StopPlantLink();
     EndTouchKeyboard();
     CloseCom(ComPort);
     DiscardAllPanels();
