@@ -2,22 +2,32 @@
 #include "plant.h"
 
 #include "feed.h"
+#include "inifile.h"
 #include "utility.h"
+
+#include <strings.h>
 
 namespace {
 
 PlantSettings g_settings;
 PlantLink g_link;
 bool g_attached = false;
+// The section is written back only when the file had it or the popup set it: a station without
+// a plant link keeps the settings file it always had.
+bool g_inFile = false;
 
 } // namespace
 
 void ReadPlantSection(const IniText &ini) {
+    g_settings = PlantSettings();
+    g_inFile = false;
     ReadPlantSettings(ini, &g_settings);
+    for (const IniText::Section &section : ini.sections())
+        if (strcasecmp(section.name.c_str(), PlantSection) == 0) g_inFile = true;
 }
 
 void PutPlantSection(IniText &ini) {
-    PutPlantSettings(ini, g_settings);
+    if (g_inFile) PutPlantSettings(ini, g_settings);
 }
 
 void StartPlantLink() {
@@ -46,6 +56,7 @@ std::string ApplyPlantLinkSettings(const PlantSettings &settings) {
     const std::string problem = CheckPlantSettings(settings);
     if (!problem.empty()) return problem;
     g_settings = settings;
+    g_inFile = true;
     // Settings that pass the check are kept even when the link cannot start with them (a
     // broker that is not there yet): the status says why it is off.
     StartPlantLink();

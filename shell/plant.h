@@ -7,7 +7,8 @@
 
 class IniText;
 
-// The section as read at start-up, and back into the file that is written.
+// The section as read at start-up (an empty text: the defaults), and back into the file that
+// is written.
 void ReadPlantSection(const IniText &ini);
 void PutPlantSection(IniText &ini);
 

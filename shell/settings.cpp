@@ -85,6 +85,7 @@ void ReadAppSettings(const std::string &path) {
     IniText ini;
     if (GetFileInfo(path) < 0 || ini.readFromFile(path) < 0) {
         SetCtrlVal(ConnectPanel, CONNECTPANEL_NUMrs232comport, 1);
+        ReadPlantSection(IniText());
         return;
     }
     applyPort(ini);
