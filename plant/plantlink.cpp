@@ -20,6 +20,9 @@ constexpr std::size_t MaxPendingSamples = 4096;  // live values waiting for the 
 constexpr std::size_t MaxPendingEvents = 100000; // events waiting for the worker
 constexpr std::size_t Window = 64;               // queued messages in flight at once
 constexpr double SilentBroker = 5.0;             // s without an answer before saying so
+// Live values are taken in batches on this clock instead of waking the worker (and through it
+// the network threads) for every answer: a few wake-ups per second instead of one per answer.
+constexpr auto LiveBatch = std::chrono::milliseconds(40);
 
 struct Item {
     bool isSample = false;
@@ -242,7 +245,6 @@ void PlantLink::OnSample(const MeasurementSample &sample) {
         ++d.pendingSamples;
         ++d.handed;
     }
-    d.wake.notify_one();
 }
 
 void PlantLink::OnEvent(const FeedEvent &event) {
@@ -258,6 +260,7 @@ void PlantLink::OnEvent(const FeedEvent &event) {
         item.event = event;
         d.items.push_back(std::move(item));
         ++d.handed;
+        d.poked = true;
     }
     d.wake.notify_one();
 }
@@ -305,8 +308,7 @@ std::string PlantStatusLine(const PlantStatus &s) {
 void PlantLink::Impl::run() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        wake.wait_for(lock, std::chrono::milliseconds(100),
-                      [this] { return stopping || poked || !items.empty(); });
+        wake.wait_for(lock, LiveBatch, [this] { return stopping || poked; });
         poked = false;
         std::deque<Item> batch;
         batch.swap(items);
