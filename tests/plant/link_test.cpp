@@ -154,9 +154,9 @@ TEST_F(PlantLinkTest, JsonMeasurementStateAndRecordingCarryTheirFields) {
                                          late.count("hxms/line1/parameters") == 1; }, 5));
         EXPECT_TRUE(late.on("hxms/line1/state")[0].retain);
     }
-    const PlantStatus st = link.status();
-    EXPECT_EQ(st.queued, 0u);
-    EXPECT_GE(st.sent, 8u);
+    // Everything taken by the broker: nothing left in the queue, all of it counted as sent.
+    EXPECT_TRUE(WaitFor([&] { return link.status().queued == 0; }, 5));
+    EXPECT_GE(link.status().sent, 8u);
     link.stop();
     ASSERT_TRUE(WaitFor([&] {
         const auto s = sub.on("hxms/line1/state");
