@@ -12,7 +12,8 @@ namespace {
 
 constexpr int KeepAlive = 10;       // s; a broker silent for 1.5 times this is dropped
 constexpr unsigned RetryFirst = 1;  // s, first reconnect delay
-constexpr unsigned RetryCap = 30;   // s, longest reconnect delay
+constexpr unsigned RetryCap = 10;   // s, longest reconnect delay: a returned broker is
+                                    // found within this
 
 struct LibraryInit {
     LibraryInit() { mosquitto_lib_init(); }

@@ -264,9 +264,12 @@ void BenchOutage(const Options &o, const std::string &home) {
     AttachMeasurementConsumer(&link);
     const std::string file = dir + "/rows.txt";
     std::ofstream rows(file);
-    const double before = 10.0, after = 10.0;
+    const double before = 10.0, after = 20.0;
     const double start = Timer();
     double downAt = 0, upAt = 0;
+    // From the broker's return: until the link is connected again, and until the backlog is
+    // gone (the rows still coming in keep at most one in flight).
+    double drained = -1, reconnected = -1;
     int written = 0;
     PostFeedEvent(FeedEventKind::RecordingStarted, 0, file);
     while (Timer() - start < before + o.outage + after) {
@@ -284,16 +287,12 @@ void BenchOutage(const Options &o, const std::string &home) {
         rows << row << "\r\n" << std::flush;
         PostFeedEvent(FeedEventKind::RecordingRow, written, row);
         Delay(0.1);
+        if (upAt > 0 && reconnected < 0 && std::string(link.status().link) == "connected")
+            reconnected = Timer() - upAt;
+        if (reconnected >= 0 && drained < 0 && link.status().queued <= 1)
+            drained = Timer() - upAt;
     }
     PostFeedEvent(FeedEventKind::RecordingEnded, written, file, "stopped");
-    // Time from the broker's return until the queue is empty.
-    double drained = -1;
-    for (double t0 = Timer(); Timer() - t0 < 60; Delay(0.01)) {
-        if (link.status().queued == 0 && drained < 0) {
-            drained = Timer() - upAt;
-            break;
-        }
-    }
     const double queuedMax = o.outage * 10;
     WaitFor([&] { return CheckRows(out).rows.size() >= static_cast<std::size_t>(written); }, 30);
     DetachMeasurementConsumer(&link);
@@ -304,9 +303,9 @@ void BenchOutage(const Options &o, const std::string &home) {
     std::printf("  rows in file %d, received %zu after the seq filter (%zu repeats dropped), "
                 "in order: %s\n",
                 written, c.rows.size(), c.repeats, c.ordered ? "yes" : "NO");
-    std::printf("  queue empty %.2f s after the broker came back (the link's reconnect back-off "
-                "included)\n",
-                drained);
+    std::printf("  queue empty %.2f s after the broker came back (reconnected after %.2f s, "
+                "the capped back-off)\n",
+                drained, reconnected);
 }
 
 // ---- the kill -------------------------------------------------------------------------------

@@ -322,3 +322,27 @@ TEST_F(PlantLinkTest, QueuedRowsSurviveAStopAndGoOutOnTheNextStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlantLinkTest, MaxRateThinsTheLiveValuesButNotTheRows) {
+    startBroker();
+    settings.maxRate = 5; // one value per 200 ms
+    Subscriber sub(settings.port, "hxms/#");
+    ASSERT_TRUE(sub.ready());
+    startLink();
+    ASSERT_TRUE(linkConnected());
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int i = 0; i < 50; ++i) {
+            FeedSample(Sample(19, i));
+            PostFeedEvent(FeedEventKind::RecordingRow, burst * 50 + i + 1, "row");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Rows(sub).size() == 150; }, 10));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sub.count("hxms/line1/measurement"), 3u);
+}
+
+} // namespace
