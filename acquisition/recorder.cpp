@@ -339,6 +339,7 @@ void endRecording(const Recording &rec) {
     ProcessSystemEvents();
     setLinkButtonsDimmed(0);
     releaseLineTakers();
+    EndRecorderFile(StopFlag);
     showEndState(rec);
     SetActiveCtrl(MainPanel, PANEL_BTNStop);
 }

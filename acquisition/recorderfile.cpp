@@ -1,9 +1,11 @@
 // Formatting and writing of the recorder file.
 #include "recorderfile.h"
 
+#include "feed.h"
 #include "frontend.h"
 #include "panels.h"
 #include "parameterset.h"
+#include "recorder.h"
 #include "recorderstate.h"
 #include "sensoridentity.h"
 #include "toolkit.h"
@@ -107,12 +109,28 @@ RecorderHeaderValues CurrentRecorderHeader(int mode) {
     return v;
 }
 
+namespace {
+// Rows written since the last header, for the measurement feed's recording events.
+std::int64_t RowsSinceHeader = 0;
+} // namespace
+
 int WriteRecorderHeader(int mode) {
     const std::string header = FormatRecorderHeader(CurrentRecorderHeader(mode));
     g_series = SeriesFile{RecorderFilePath, FileIdentity{}};
-    if (AppendToKnownFile(RecorderFilePath, header, 1, &g_series.identity) == 0) return 1;
+    if (AppendToKnownFile(RecorderFilePath, header, 1, &g_series.identity) == 0) {
+        RowsSinceHeader = 0;
+        PostFeedEvent(FeedEventKind::RecordingStarted, TsdMode == 1 ? 1 : 0, RecorderFilePath);
+        return 1;
+    }
     g_series = SeriesFile{};
     return 0;
+}
+
+void EndRecorderFile(int endState) {
+    const char *text = "ended";
+    for (const RecorderEndText &end : RecorderEndTexts)
+        if (end.state == endState) text = end.status;
+    PostFeedEvent(FeedEventKind::RecordingEnded, RowsSinceHeader, RecorderFilePath, text);
 }
 
 namespace {
@@ -134,7 +152,12 @@ int appendToSeries(const std::string &path, const std::string &line, RecorderRow
 } // namespace
 
 int WriteRecorderRow(const std::string &path, RecorderRowSync sync) {
-    return appendToSeries(path, FormatRecorderRow(MeasurementRecord), sync);
+    const std::string row = FormatRecorderRow(MeasurementRecord);
+    const int result = appendToSeries(path, row, sync);
+    if (result != ROW_WRITTEN) return result;
+    FeedMeasurement(TsdMode == 1 ? SampleSource::TouchRecorder : SampleSource::MainRecorder, 19);
+    PostFeedEvent(FeedEventKind::RecordingRow, ++RowsSinceHeader, row.substr(0, row.find('\r')));
+    return result;
 }
 
 int WriteRecorderNote(const std::string &line) {

@@ -46,6 +46,9 @@ RecorderHeaderValues CurrentRecorderHeader(int mode);
 // written. The file the header went into becomes the series' file: sample lines go into that
 // very file only.
 int WriteRecorderHeader(int mode);
+// Tells the measurement feed that the recording in RecorderFilePath ended, with the state it
+// ended in (RECORDER_COMPLETED, RECORDER_STOPPED, ...).
+void EndRecorderFile(int endState);
 
 // When a sample line must be on the disk: before the writer returns, or at the next
 // SyncRecorderRows, which a recorder calls while its next request travels so that the disk

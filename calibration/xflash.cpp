@@ -4,6 +4,7 @@
 #include "xfhold.h"
 
 #include "com232.h"
+#include "feed.h"
 #include "panels.h"
 #include "serialport.h"
 #include "toolkit.h"
@@ -117,6 +118,13 @@ void reportIncomplete(const char *what, SensorSide sensor, std::uint16_t address
 
 } // namespace
 
+// Tells the measurement feed what was written to a sensor's flash and how it went.
+static int postWritten(SensorSide sensor, const char *what, int result) {
+    PostFeedEvent(FeedEventKind::CalibrationWritten, sensor, what,
+                  result == 1 ? "written" : StatusText);
+    return result;
+}
+
 void BuildXFEraseRequest(std::uint16_t command, std::uint16_t address) {
     std::memset(RequestBuffer, 0, FrameBytes);
     putWord(0, 0x0055);
@@ -154,7 +162,7 @@ int WriteCalibPage1(SensorSide sensor) {
         master ? "XF-write-master OK: PAGE1 ..." : "XF-write-slave  OK: PAGE1 ...";
     request.statusLines = STATUS_MAIN | STATUS_TSD;
     request.ownAnswerOnly = true;
-    return AcknowledgedExchange(request);
+    return postWritten(sensor, "calibration record", AcknowledgedExchange(request));
 }
 
 int EraseXFPage(std::uint16_t address, SensorSide sensor) {
@@ -198,7 +206,7 @@ int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
         }
         if (!EraseXFPage(address, sensor)) {
             reportStop("erase", sensor, address);
-            return 0;
+            return postWritten(sensor, "linearisation table", 0);
         }
         settle(XFEraseSettle); // a STOP meanwhile is seen before the next frame
     }
@@ -212,8 +220,8 @@ int WriteLinearisationTable(SensorSide sensor, const std::uint16_t *table) {
         }
         if (!WriteXFWords(XFWordsPerFrame, XFTableBase, offset, table, sensor)) {
             reportStop("write", sensor, address);
-            return 0;
+            return postWritten(sensor, "linearisation table", 0);
         }
     }
-    return 1;
+    return postWritten(sensor, "linearisation table", 1);
 }

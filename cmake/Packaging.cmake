@@ -22,7 +22,9 @@ if(HX_DPKG_SHLIBDEPS)
 else()
     # Without dpkg-dev the list is spelt out (Debian 12's names).
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, qt6-qpa-plugins, fonts-dejavu-core")
+        "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, libmosquitto1, libprotobuf-lite32, zlib1g, qt6-qpa-plugins, fonts-dejavu-core")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
+# The plant link publishes to an MQTT broker; the broker and its clients are for trying it out.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mosquitto, mosquitto-clients")
 include(CPack)

@@ -8,6 +8,7 @@
 
 #include "com232.h"
 #include "connect.h"
+#include "feed.h"
 #include "panels.h"
 #include "paramtransfer.h"
 #include "serialport.h"
@@ -298,6 +299,14 @@ void applyHardwareInfo(const HardwareInfo &info) {
     Sensor.VideoFullScale = videoFullScale;
 }
 
+// Who answered, in one line for the plant's state record.
+std::string sensorSummary() {
+    return "family " + std::to_string(Sensor.SensorFamily) + ", MASTER head " +
+           std::to_string(Sensor.MasterHeadType) + ", SLAVE head " +
+           std::to_string(Sensor.SlaveHeadType) + ", " + std::to_string(Sensor.PixelCount) +
+           " pixel";
+}
+
 // The rest of the connect sequence once the line answered.
 void identifySensors(std::uint16_t port) {
     pumpEvents(0.05);
@@ -318,6 +327,8 @@ void identifySensors(std::uint16_t port) {
     if (ReadFirmwareInfo(port) < FirmwareTextBytes) SetStatusText("Error reading firmware-info!");
     // A set that was not read matters more than the firmware text that would hide it.
     if (!parametersRead) SetStatusText(parameterFailure.c_str());
+    PostFeedEvent(FeedEventKind::LinkChanged, 1, sensorSummary(), Sensor.FirmwareText);
+    if (parametersRead) PostParametersChanged("CONNECT");
 }
 
 } // namespace
@@ -338,6 +349,7 @@ int ConnectSensor(std::uint16_t port) {
         identifySensors(port);
     else
         OpenConnectPopupsAfterFailure();
+    if (line != 1) PostFeedEvent(FeedEventKind::LinkChanged, 0);
     ShowStatus(kAllStatusLines, StatusText);
     return line;
 }

@@ -8,6 +8,7 @@ int Para2Panel = 0;
 int CalibPanel = 0;
 int RecorderPanel = 0;
 int ConnectPanel = 0;
+int PlantPanel = 0;
 int TsdPanel = 0;
 int TsdNumPanel = 0;
 int TsdValuePanel = 0;

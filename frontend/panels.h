@@ -12,6 +12,7 @@ extern int Para2Panel;    // PARA2PANEL
 extern int CalibPanel;    // CALIBPANEL
 extern int RecorderPanel; // RECORDERPANEL
 extern int ConnectPanel;  // CONNECTPANEL
+extern int PlantPanel;    // PLANTPANEL
 // Touch-screen front end and its views and popup.
 extern int TsdPanel;         // TSDPANEL
 extern int TsdNumPanel;      // TSDNUMPANEL

@@ -3,6 +3,7 @@
 #include "paramtransfer.h"
 
 #include "com232.h"
+#include "feed.h"
 #include "frontend.h"
 #include "panels.h"
 #include "paramdisplay.h"
@@ -199,6 +200,7 @@ void sendToSensor() {
         ShowStatus(STATUS_MAIN | STATUS_TSD, kSendProgress[frame]);
         pumpEvents(kFramePause);
     }
+    PostParametersChanged("SEND");
     // SEND leaves a running cycle running.
     HandLinkBackToCycle();
 }
@@ -260,6 +262,11 @@ void ConnectTransferTouchPanel(const TransferTouchLink &link) {
     g_touch = link;
 }
 
+void PostParametersChanged(const char *after) {
+    PostFeedEvent(FeedEventKind::ParametersChanged, 0, after,
+                  ParameterSetToIni(ParameterSet).serialize());
+}
+
 void SendParameterSet() {
     ShowStatus(STATUS_FRONT, TransmitText);
     if (ParameterMemory == 3)
@@ -270,7 +277,7 @@ void SendParameterSet() {
 
 void GetParameterSet() {
     if (ParameterMemory != 3) {
-        ReadParameterFrames(ParameterMemory, 0.0, kFramePause);
+        if (ReadParameterFrames(ParameterMemory, 0.0, kFramePause) == 1) PostParametersChanged("GET");
         return;
     }
     if (!readFromFile()) return;
@@ -278,6 +285,7 @@ void GetParameterSet() {
         RequestParameterFrame(ParameterMemory, frame);
         pumpEvents(kFramePause);
     }
+    PostParametersChanged("GET");
 }
 
 int CC_RBTRam(int, int, int event, void *, int, int) {

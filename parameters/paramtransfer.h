@@ -70,6 +70,9 @@ void SendParameterSet();
 // The whole set from the chosen memory: three parameter-frame requests, or a parameter file;
 // then the set is shown.
 void GetParameterSet();
+// Tells the measurement feed that the set now matches the sensor, after "GET", "SEND" or
+// "CONNECT", with the set in the parameter file's form.
+void PostParametersChanged(const char *after);
 
 // The touch-screen front end's part in a transfer. SEND closes its digit editors, and both
 // transfers hold the touch-screen recorder's timer off while they use the line, starting it

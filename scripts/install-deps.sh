@@ -10,6 +10,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev
+    libmosquitto-dev mosquitto mosquitto-clients protobuf-compiler libprotobuf-dev openssl
 )
 
 missing=()

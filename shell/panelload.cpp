@@ -22,6 +22,7 @@ const ChildPanel mainChildren[] = {
     {&CalibPanel, CALIBPANEL, 91, 5},
     {&RecorderPanel, RECORDERPANEL, 91, 5},
     {&ConnectPanel, CONNECTPANEL, 313, 377},
+    {&PlantPanel, PLANTPANEL, 96, 377},
     {&TsdPanel, TSDPANEL, 3, 3},
 };
 const ChildPanel tsdChildren[] = {

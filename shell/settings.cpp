@@ -6,6 +6,7 @@
 #include "connect.h"
 #include "inifile.h"
 #include "panels.h"
+#include "plant.h"
 #include "screens.h"
 #include "toolkit.h"
 #include "utility.h"
@@ -86,11 +87,13 @@ void ReadAppSettings(const std::string &path) {
     IniText ini;
     if (GetFileInfo(path) < 0 || ini.readFromFile(path) < 0) {
         SetCtrlVal(ConnectPanel, CONNECTPANEL_NUMrs232comport, 1);
+        ReadPlantSection(IniText());
         return;
     }
     applyPort(ini);
     applyGeometry(ini);
     applyFrontEnd(ini);
+    ReadPlantSection(ini);
 }
 
 void WriteAppSettings(const std::string &path) {
@@ -114,6 +117,7 @@ void WriteAppSettings(const std::string &path) {
     ini.putInt(SectionApplication, "Panel pos. y", top);
     ini.putInt(SectionApplication, "Panel width ", width);
     ini.putInt(SectionApplication, "Panel height", height);
+    PutPlantSection(ini);
     const int written = ini.writeToFile(path);
     if (written == 0) SetFileAttrs(path, 0, 0, 1, 0);
     // The program is closing, no status line is left to show it on.

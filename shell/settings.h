@@ -1,5 +1,5 @@
 // The application settings file: port and baud rate of the CONNECT popup, the main panel's
-// geometry, the front end in use and the zoom toggle's state.
+// geometry, the front end in use and the zoom toggle's state, and the plant link's section.
 #pragma once
 
 #include <string>

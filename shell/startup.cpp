@@ -12,6 +12,8 @@
 #include "panels.h"
 #include "paramdisplay.h"
 #include "parameterset.h"
+#include "feed.h"
+#include "plant.h"
 #include "paramtransfer.h"
 #include "popup.h"
 #include "recorder.h"
@@ -206,6 +208,8 @@ int StartScope(int *argc, char **argv) {
     GetConfigDir(&configDir);
     SettingsFilePath = MakePathname(configDir, "HX-MS-Scope.ini");
     ReadAppSettings(SettingsFilePath);
+    StartPlantLink();
+    PostFeedEvent(FeedEventKind::FrontEndChanged, TsdMode);
     ShowParameterSet();
     InitialiseRecorder(ProgramDir);
     initialiseBarGraphs();
@@ -220,6 +224,7 @@ int StartScope(int *argc, char **argv) {
 }
 
 void ShutdownScope() {
+    StopPlantLink();
     EndTouchKeyboard();
     CloseCom(ComPort);
     DiscardAllPanels();

@@ -5,6 +5,7 @@
 #include "touch.h"
 
 #include "acquisition.h"
+#include "feed.h"
 #include "panels.h"
 #include "toolkit.h"
 #include "tsdrecorder.h"
@@ -69,6 +70,7 @@ int CC_TOGGBTNtouchpanel(int panel, int control, int event, void *, int, int) {
     if (on && TsdMode == 0 && StopFlag != 1)
         CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     TsdMode = on ? 1 : 0;
+    PostFeedEvent(FeedEventKind::FrontEndChanged, TsdMode);
     StopFlag = 1;
     if (on) {
         DisplayPanel(TsdPanel);
@@ -89,6 +91,7 @@ int CC_BTNexittouch(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT) return 0;
     StopTouchRecorder();
     TsdMode = 0;
+    PostFeedEvent(FeedEventKind::FrontEndChanged, 0);
     StopFlag = 1;
     SetCtrlVal(MainPanel, PANEL_TOGGBTNtouchpanel, 0);
     resetToggles();

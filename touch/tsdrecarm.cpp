@@ -127,6 +127,7 @@ void finishStop() {
     SetCtrlAttribute(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, ATTR_DIMMED, 0);
     SetCtrlVal(TsdRecorderPanel, TSDRECORDERPANEL_TBTN_TSDStartRecord, 0);
     ShowStatus(STATUS_TSD, RecStoppedStatus);
+    EndRecorderFile(RECORDER_STOPPED);
     Delay(0.1);
 }
 

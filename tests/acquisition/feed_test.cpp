@@ -34,6 +34,7 @@ class FeedTest : public CycleTest {
 
 TEST_F(FeedTest, MainCycleFeedsEveryDrawnAnswerOnceInOrder) {
     startWithSensor();
+    collector.events.clear(); // start-up's own: the front end in use, the link to the sensor
     whenRequests(1 + 9, [&] { click(MainPanel, PANEL_BTNStop); });
     runCycle(MainPanel, PANEL_BTNRun);
 
