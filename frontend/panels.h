@@ -12,6 +12,8 @@ extern int Para2Panel;    // PARA2PANEL
 extern int CalibPanel;    // CALIBPANEL
 extern int RecorderPanel; // RECORDERPANEL
 extern int ConnectPanel;  // CONNECTPANEL
+extern int StatsPanel;    // STATSPANEL, the statistics page
+extern int StatsViewPanel; // STATSVIEWPANEL, the window of an opened recording
 // Touch-screen front end and its views and popup.
 extern int TsdPanel;         // TSDPANEL
 extern int TsdNumPanel;      // TSDNUMPANEL

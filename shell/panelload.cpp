@@ -20,6 +20,7 @@ const ChildPanel mainChildren[] = {
     {&Para2Panel, PARA2PANEL, 91, 5},
     {&CalibPanel, CALIBPANEL, 91, 5},
     {&RecorderPanel, RECORDERPANEL, 91, 5},
+    {&StatsPanel, STATSPANEL, 91, 5},
     {&ConnectPanel, CONNECTPANEL, 313, 377},
     {&TsdPanel, TSDPANEL, 3, 3},
 };
@@ -61,10 +62,15 @@ int LoadAllPanels() {
         return -1;
     placeChildren(mainChildren);
     placeChildren(tsdChildren);
+    // The window of an opened recording stands on its own beside the main panel.
+    StatsViewPanel = LoadPanel(0, HxPanelsFile, STATSVIEWPANEL);
+    if (StatsViewPanel < 0) return -1;
     return 0;
 }
 
 void DiscardAllPanels() {
+    if (StatsViewPanel > 0) DiscardPanel(StatsViewPanel);
+    StatsViewPanel = 0;
     discardChildren(tsdChildren);
     // TSDPANEL is a child of PANEL but goes after its own children, before PANEL.
     int tsd = TsdPanel;
