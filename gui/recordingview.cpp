@@ -3,6 +3,7 @@
 #include "csvexport.h"
 #include "measurement.h"
 #include "panels.h"
+#include "parameterset.h"
 #include "statsdisplay.h"
 #include "toolkit.h"
 #include "utility.h"
@@ -45,8 +46,10 @@ double xOf(std::size_t i) {
 }
 
 // Limits for the file: the tolerances of the tolerance window around the file's setpoint
-// (the present setpoint when the file has none).
+// (the present setpoint when the file has none). The window is brought up to date first, as
+// the history chart does before it draws: before the first RUN it has not been computed.
 StatLimits limitsForFile() {
+    UpdateToleranceLimits(ParameterSet.PARA0.EvalMode);
     StatLimits l;
     const std::int32_t setpoint = g_recording.header.setpoint != 0 ? g_recording.header.setpoint
                                                                    : Setpoint;

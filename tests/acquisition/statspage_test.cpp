@@ -4,6 +4,7 @@
 
 #include "feed.h"
 #include "figures.h"
+#include "graphdata.h"
 #include "statspage.h"
 
 #include <cstdio>

@@ -70,9 +70,13 @@ class RecordingViewTest : public DrawTest {
 };
 
 TEST_F(RecordingViewTest, ShowsFiguresWithLimitsOfTheToleranceWindowAroundTheFileSetpoint) {
-    Setpoint = 20000; // the window now: +3 / -4 µm around another setpoint
-    UpperLimit = 20003;
-    LowerLimit = 19996;
+    // The window now: +3 / -4 µm around another setpoint, from the parameters, as no chart
+    // has computed the limits yet.
+    para0.HardwareMode = 0;
+    para0.umSetpoint = 20000;
+    para0.umUpperTolerance = 3;
+    para0.umLowerTolerance = 4;
+    Setpoint = UpperLimit = LowerLimit = 0;
     ASSERT_EQ(OpenRecordingView(writeRecording()), 0);
     EXPECT_EQ(text(StatsViewPanel, STATSVIEWPANEL_TEXTViewN), "1000");
     // Values 49995..50005, 91 of each (10 get one more): mean over 1000 rows computed here.
