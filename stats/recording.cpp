@@ -100,17 +100,28 @@ class Parser {
 
     // Feeds bytes; false once the reading has stopped.
     bool feed(const char *data, std::size_t size) {
-        for (std::size_t i = 0; i < size && !stopped_; ++i) {
-            const char c = data[i];
-            if (c == '\n') {
+        const char *end = data + size;
+        while (data < end && !stopped_) {
+            const char *eol = static_cast<const char *>(std::memchr(data, '\n', end - data));
+            const char *stopAt = eol ? eol : end;
+            const std::size_t piece = static_cast<std::size_t>(stopAt - data);
+            const char *zero = static_cast<const char *>(std::memchr(data, '\0', piece));
+            const std::size_t room = limits_.maxLineBytes - line_.size();
+            if (zero && static_cast<std::size_t>(zero - data) <= room) {
+                line_.append(data, static_cast<std::size_t>(zero - data));
+                return stop("binary data (a zero byte)");
+            }
+            if (piece > room) {
+                line_.append(data, room);
+                return stop("line longer than " + std::to_string(limits_.maxLineBytes) + " bytes");
+            }
+            line_.append(data, piece);
+            data = stopAt;
+            if (eol) {
                 takeLine();
                 line_.clear();
-                continue;
+                ++data;
             }
-            if (c == '\0') return stop("binary data (a zero byte)");
-            if (line_.size() >= limits_.maxLineBytes)
-                return stop("line longer than " + std::to_string(limits_.maxLineBytes) + " bytes");
-            line_ += c;
         }
         return !stopped_;
     }

@@ -199,6 +199,11 @@ bool TkGraph::dataRangeX(double *min, double *max) const {
             include(d.x1, min, max);
             include(d.x2, min, max);
         }
+        if (isSeries(d) && std::isfinite(d.x.front()) && std::isfinite(d.x.back())) {
+            include(d.x.front(), min, max); // in x order: the ends are the extremes
+            include(d.x.back(), min, max);
+            continue;
+        }
         for (double v : d.x)
             include(v, min, max);
     }
