@@ -16,6 +16,7 @@ const FigureControls pageFigures = {{
 struct Shown {
     std::uint64_t revision = ~0ull;
     int window = -1;
+    int series = -1;
     int where = -1; // 0 page, 1 touch line
 };
 Shown g_shown;
@@ -31,6 +32,13 @@ StatWindow chosenWindow() {
     return index == 1 ? StatWindow::SinceReset : StatWindow::LastN;
 }
 
+// The page's choice; the touch line always shows the evaluated value.
+StatSeries chosenSeries(int where) {
+    int index = 0;
+    if (where == 0) GetCtrlIndex(StatsPanel, STATSPANEL_RINGStatSeries, &index);
+    return index == 1 ? StatSeries::Master : index == 2 ? StatSeries::Slave : StatSeries::Value;
+}
+
 } // namespace
 
 LiveStats &ProcessStatistics() {
@@ -44,17 +52,18 @@ void RefreshStatsDisplays(int force) {
     if (where < 0) return; // nothing in view: the figures wait until they are
     const LiveStats &stats = ProcessStatistics();
     const StatWindow window = chosenWindow();
+    const StatSeries series = chosenSeries(where);
     if (!force && g_shown.revision == stats.Revision() && g_shown.window == int(window) &&
-        g_shown.where == where)
+        g_shown.series == int(series) && g_shown.where == where)
         return;
-    const StatSnapshot s = stats.Snapshot(window);
+    const StatSnapshot s = stats.Snapshot(window, series);
     if (where == 0) {
         ShowFigures(StatsPanel, pageFigures, s.figures);
         PlotHistogram(StatsPanel, STATSPANEL_GRAPHStatHistogram, s.histogram, s.limits);
     } else {
         SetCtrlVal(TsdNumPanel, TSDNUMPANEL_TEXTStatLine, FiguresLine(s.figures));
     }
-    g_shown = {s.revision, int(window), where};
+    g_shown = {s.revision, int(window), int(series), where};
 }
 
 int CC_TIMERStatDisplay(int, int, int event, void *, int, int) {
@@ -63,6 +72,11 @@ int CC_TIMERStatDisplay(int, int, int event, void *, int, int) {
 }
 
 int CC_RINGStatWindow(int, int, int event, void *, int, int) {
+    if (event == EVENT_COMMIT) RefreshStatsDisplays(1);
+    return 0;
+}
+
+int CC_RINGStatSeries(int, int, int event, void *, int, int) {
     if (event == EVENT_COMMIT) RefreshStatsDisplays(1);
     return 0;
 }

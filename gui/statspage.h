@@ -1,5 +1,5 @@
-// The STATS page of the main panel and the statistics line of the touch screen's value view,
-// both showing the live statistics of the evaluated value.
+// The STATS page of the main panel and the statistics line of the touch screen's value view:
+// the live statistics of the evaluated value (on the page also of the MASTER or SLAVE value).
 //
 // The figures are gathered by the consumer the start-up attaches to the measurement feed;
 // the page's timer shows them once per display frame while the page or the line is in view,

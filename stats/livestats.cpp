@@ -13,54 +13,102 @@ StatLimits LimitsOf(const MeasurementSample &sample) {
     return l;
 }
 
+// ---- one series --------------------------------------------------------------------------
+
+void LiveStats::Windows::setCapacity(std::size_t n) {
+    ring.assign(n, 0);
+    outside.assign(n, 0);
+    head = filled = 0;
+    ringSums.Clear();
+    ringAbove = ringBelow = 0;
+}
+
+void LiveStats::Windows::resetSince() {
+    since.Clear();
+    sinceHistogram = Histogram{};
+}
+
+void LiveStats::Windows::add(std::int32_t value, const StatLimits &limits) {
+    const std::uint8_t mark =
+        static_cast<std::uint8_t>((limits.hasUpper && value > limits.upper ? 1u : 0u) |
+                                  (limits.hasLower && value < limits.lower ? 2u : 0u));
+    if (filled == ring.size()) {
+        ringSums.Remove(ring[head]);
+        ringAbove -= outside[head] & 1u;
+        ringBelow -= (outside[head] >> 1) & 1u;
+    } else {
+        ++filled;
+    }
+    ring[head] = value;
+    outside[head] = mark;
+    ringSums.Add(value);
+    ringAbove += mark & 1u;
+    ringBelow += (mark >> 1) & 1u;
+    head = (head + 1) % ring.size();
+
+    if (since.sums.Count() == 0) sinceHistogram = MakeHistogramLayout(value, value, limits);
+    since.Add(value, limits);
+    sinceHistogram.Add(value);
+}
+
+StatSnapshot LiveStats::Windows::snapshot(StatWindow window, const StatLimits &limits) const {
+    StatSnapshot s;
+    s.limits = limits;
+    if (window == StatWindow::SinceReset) {
+        s.figures = MakeFigures(since, limits);
+        s.histogram = sinceHistogram;
+        if (s.histogram.bins.empty()) s.histogram = HistogramOf(nullptr, 0, limits);
+        return s;
+    }
+    // The ring in time order, oldest first.
+    std::vector<std::int32_t> values;
+    values.reserve(filled);
+    const std::size_t start = filled == ring.size() ? head : 0;
+    for (std::size_t i = 0; i < filled; ++i)
+        values.push_back(ring[(start + i) % ring.size()]);
+    StatAccumulator acc;
+    acc.sums = ringSums;
+    acc.above = ringAbove;
+    acc.below = ringBelow;
+    if (!values.empty()) {
+        auto [mn, mx] = std::minmax_element(values.begin(), values.end());
+        acc.min = *mn;
+        acc.max = *mx;
+    }
+    s.figures = MakeFigures(acc, limits);
+    s.histogram = HistogramOf(values.data(), values.size(), limits);
+    return s;
+}
+
+// ---- the consumer ------------------------------------------------------------------------
+
 LiveStats::LiveStats() {
     SetWindowSize(kDefaultWindow);
 }
 
 void LiveStats::SetWindowSize(std::size_t n) {
     capacity_ = std::clamp<std::size_t>(n, 2, kMaxWindow);
-    ring_.assign(capacity_, 0);
-    outside_.assign(capacity_, 0);
-    head_ = filled_ = 0;
-    ringSums_.Clear();
-    ringAbove_ = ringBelow_ = 0;
+    for (Windows &w : series_)
+        w.setCapacity(capacity_);
     ++revision_;
 }
 
 void LiveStats::ResetSince() {
-    since_.Clear();
-    sinceHistogram_ = Histogram{};
+    for (Windows &w : series_)
+        w.resetSince();
     ++revision_;
 }
 
-void LiveStats::addToRing(std::int32_t value, std::uint8_t outside) {
-    if (filled_ == capacity_) {
-        ringSums_.Remove(ring_[head_]);
-        ringAbove_ -= outside_[head_] & 1u;
-        ringBelow_ -= (outside_[head_] >> 1) & 1u;
-    } else {
-        ++filled_;
-    }
-    ring_[head_] = value;
-    outside_[head_] = outside;
-    ringSums_.Add(value);
-    ringAbove_ += outside & 1u;
-    ringBelow_ += (outside >> 1) & 1u;
-    head_ = (head_ + 1) % capacity_;
-}
-
 void LiveStats::OnSample(const MeasurementSample &sample) {
-    if (sample.responseCode != 8 && sample.responseCode != 18 && sample.responseCode != 19)
-        return;
+    const std::uint16_t code = sample.responseCode;
+    if (code != 8 && code != 18 && code != 19) return;
     limits_ = LimitsOf(sample);
-    const std::int32_t value = sample.record.VAL;
-    const std::uint8_t outside =
-        static_cast<std::uint8_t>((limits_.hasUpper && value > limits_.upper ? 1u : 0u) |
-                                  (limits_.hasLower && value < limits_.lower ? 2u : 0u));
-    addToRing(value, outside);
-    if (since_.sums.Count() == 0) sinceHistogram_ = MakeHistogramLayout(value, value, limits_);
-    since_.Add(value, limits_);
-    sinceHistogram_.Add(value);
+    series_[0].add(sample.record.VAL, limits_);
+    // Response 8 carries no MASTER or SLAVE value in µm; the record holds the last ones.
+    if (code != 8) {
+        series_[1].add(sample.record.MA, StatLimits{});
+        series_[2].add(sample.record.SL, StatLimits{});
+    }
     ++revision_;
 }
 
@@ -70,32 +118,9 @@ void LiveStats::OnEvent(const FeedEvent &event) {
     if (runStart || event.kind == FeedEventKind::StatisticsReset) ResetSince();
 }
 
-StatSnapshot LiveStats::Snapshot(StatWindow window) const {
-    StatSnapshot s;
-    s.limits = limits_;
+StatSnapshot LiveStats::Snapshot(StatWindow window, StatSeries series) const {
+    const int which = std::clamp(static_cast<int>(series), 0, 2);
+    StatSnapshot s = series_[which].snapshot(window, which == 0 ? limits_ : StatLimits{});
     s.revision = revision_;
-    if (window == StatWindow::SinceReset) {
-        s.figures = MakeFigures(since_, limits_);
-        s.histogram = sinceHistogram_;
-        if (s.histogram.bins.empty()) s.histogram = HistogramOf(nullptr, 0, limits_);
-        return s;
-    }
-    // The ring in time order, oldest first.
-    std::vector<std::int32_t> values;
-    values.reserve(filled_);
-    const std::size_t start = filled_ == capacity_ ? head_ : 0;
-    for (std::size_t i = 0; i < filled_; ++i)
-        values.push_back(ring_[(start + i) % capacity_]);
-    StatAccumulator acc;
-    acc.sums = ringSums_;
-    acc.above = ringAbove_;
-    acc.below = ringBelow_;
-    if (!values.empty()) {
-        auto [mn, mx] = std::minmax_element(values.begin(), values.end());
-        acc.min = *mn;
-        acc.max = *mx;
-    }
-    s.figures = MakeFigures(acc, limits_);
-    s.histogram = HistogramOf(values.data(), values.size(), limits_);
     return s;
 }

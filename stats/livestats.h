@@ -1,4 +1,5 @@
-// Live statistics of the evaluated value, fed by the measurement cycles.
+// Live statistics of the evaluated value (and of the MASTER and SLAVE values), fed by the
+// measurement cycles.
 //
 // OnSample only adds to exact sums and a ring of the last N values: constant time, no
 // allocation, so the cycle does not notice it. The figures are computed when a display asks
@@ -16,9 +17,16 @@ enum class StatWindow : int {
     SinceReset = 1, // since the last RESET or RUN start
 };
 
+// Which value of the answers.
+enum class StatSeries : int {
+    Value = 0,  // VAL, judged against the tolerance window (every measurement answer)
+    Master = 1, // MA (answers that carry it: 18 and 19); no limits
+    Slave = 2,  // SL, likewise
+};
+
 struct StatSnapshot {
     StatFigures figures;
-    StatLimits limits; // those of the latest answer
+    StatLimits limits; // those of the latest answer (none for MASTER and SLAVE)
     Histogram histogram;
     std::uint64_t revision = 0; // changes whenever an answer or a reset came in
 };
@@ -39,25 +47,31 @@ class LiveStats : public MeasurementConsumer {
     // Starts the since-RESET window afresh (RESET, RUN start).
     void ResetSince();
 
-    StatSnapshot Snapshot(StatWindow window) const;
+    StatSnapshot Snapshot(StatWindow window, StatSeries series = StatSeries::Value) const;
     std::uint64_t Revision() const { return revision_; }
 
   private:
-    void addToRing(std::int32_t value, std::uint8_t outside);
+    // Both windows of one series.
+    struct Windows {
+        // The last N values as a ring, with the outside marks (bit 0 above, bit 1 below) they
+        // were judged with, so removing one undoes exactly what adding it did.
+        std::vector<std::int32_t> ring;
+        std::vector<std::uint8_t> outside;
+        std::size_t head = 0; // next slot to write
+        std::size_t filled = 0;
+        ExactSums ringSums;
+        std::uint64_t ringAbove = 0, ringBelow = 0;
+        StatAccumulator since;
+        Histogram sinceHistogram;
 
-    // The last N values as a ring, with the outside marks (bit 0 above, bit 1 below) they
-    // were judged with, so removing one undoes exactly what adding it did.
-    std::vector<std::int32_t> ring_;
-    std::vector<std::uint8_t> outside_;
+        void setCapacity(std::size_t n);
+        void resetSince();
+        void add(std::int32_t value, const StatLimits &limits);
+        StatSnapshot snapshot(StatWindow window, const StatLimits &limits) const;
+    };
+
+    Windows series_[3];
     std::size_t capacity_ = kDefaultWindow;
-    std::size_t head_ = 0; // next slot to write
-    std::size_t filled_ = 0;
-    ExactSums ringSums_;
-    std::uint64_t ringAbove_ = 0, ringBelow_ = 0;
-
-    StatAccumulator since_;
-    Histogram sinceHistogram_;
-
     StatLimits limits_;
     std::uint64_t revision_ = 0;
 };

@@ -15,10 +15,11 @@ using namespace acqtest;
 namespace {
 
 struct Values : MeasurementConsumer {
-    std::vector<std::int32_t> val;
+    std::vector<std::int32_t> val, ma;
     StatLimits limits;
     void OnSample(const MeasurementSample &s) override {
         val.push_back(s.record.VAL);
+        if (s.responseCode != 8) ma.push_back(s.record.MA);
         limits = {s.setpoint, s.upperLimit, s.lowerLimit, s.hasUpperLimit, s.hasLowerLimit, true};
     }
 };
@@ -59,8 +60,18 @@ TEST_F(StatsPageTest, PageShowsTheFiguresOfTheRunOnTheDisplayClock) {
     EXPECT_GT(GetGraphPlots(StatsPanel, STATSPANEL_GRAPHStatHistogram, &bars), 0);
     EXPECT_EQ(tkControlWidget(StatsPanel, STATSPANEL_TEXTStatSigma)->accessibleName(), "SIGMA");
 
+    // The MASTER value, from the answers that carry it, without limits.
+    SetCtrlIndex(StatsPanel, STATSPANEL_RINGStatSeries, 1);
+    RefreshStatsDisplays(0);
+    const StatFigures m = FiguresOf(values.ma.data(), values.ma.size(), StatLimits{});
+    EXPECT_EQ(CtrlText(StatsPanel, STATSPANEL_TEXTStatN), std::to_string(values.ma.size()));
+    EXPECT_EQ(CtrlText(StatsPanel, STATSPANEL_TEXTStatMean), FigureMm(m.mean, m.n));
+    EXPECT_EQ(CtrlText(StatsPanel, STATSPANEL_TEXTStatCp), "");
+    SetCtrlIndex(StatsPanel, STATSPANEL_RINGStatSeries, 0);
+
     // A second RUN starts the since-RUN window afresh.
     values.val.clear();
+    values.ma.clear();
     whenRequests(sim->requests().size() + 10, [&] { click(MainPanel, PANEL_BTNStop); });
     runCycle(MainPanel, PANEL_BTNRun);
     Pump(0.2);

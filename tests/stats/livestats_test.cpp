@@ -73,3 +73,27 @@ TEST(LiveStats, WindowSizeIsClampedAndHistogramCountsTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LiveStats, MasterAndSlaveFromTheAnswersThatCarryThemWithoutLimits) {
+    LiveStats stats;
+    for (int i = 0; i < 6; ++i) {
+        MeasurementSample s = sample(1000 + i, i % 2 ? 18 : 8);
+        s.record.MA = 4000 + i;
+        s.record.SL = 6000 - i;
+        stats.OnSample(s);
+    }
+    // Answers 18 came at i = 1, 3, 5.
+    const StatSnapshot ma = stats.Snapshot(StatWindow::SinceReset, StatSeries::Master);
+    EXPECT_EQ(ma.figures.n, 3u);
+    EXPECT_DOUBLE_EQ(ma.figures.mean, 4003.0);
+    EXPECT_FALSE(ma.figures.cp);
+    EXPECT_EQ(ma.figures.above + ma.figures.below, 0u);
+    const StatSnapshot sl = stats.Snapshot(StatWindow::LastN, StatSeries::Slave);
+    EXPECT_EQ(sl.figures.min, 5995);
+    EXPECT_EQ(sl.figures.max, 5999);
+    EXPECT_EQ(stats.Snapshot(StatWindow::LastN).figures.n, 6u);
+}
+
+} // namespace
