@@ -17,6 +17,7 @@
 #include "graphdata.h"
 #include "panels.h"
 #include "program.h"
+#include "recording.h"
 #include "recordingview.h"
 #include "serialport.h"
 #include "startup.h"
@@ -89,6 +90,14 @@ void OpenRow(const Settings &settings, const std::string &folder) {
     std::system(awk.c_str());
     const double awkSeconds = Now() - t0;
 
+    // The reader alone, for the split of the time below.
+    double readSeconds = 0.0;
+    {
+        Recording alone;
+        const double r0 = Now();
+        ReadRecording(path, &alone);
+        readSeconds = Now() - r0;
+    }
     ProcessSystemEventsUntil(Timer() + 0.3);
     const long rss0 = ResidentKiB();
     const int paints0 = GetGraphPaintCount(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart);
@@ -99,9 +108,10 @@ void OpenRow(const Settings &settings, const std::string &folder) {
         ProcessSystemEventsUntil(Timer() + 0.001);
     const double firstChart = Now() - t0;
     const long rss1 = ResidentKiB();
-    std::printf("open %ld rows: first chart drawn %.3f s (goal <= 1 s), resident +%.1f MB "
-                "(goal <= 100 MB); awk summing VAL %.3f s\n",
-                settings.rows, firstChart, (rss1 - rss0) / 1024.0, awkSeconds);
+    std::printf("open %ld rows: first chart drawn %.3f s (goal <= 1 s; reading alone %.3f s), "
+                "resident +%.1f MB (goal <= 100 MB); awk summing VAL %.3f s (ratio %.2f)\n",
+                settings.rows, firstChart, readSeconds, (rss1 - rss0) / 1024.0, awkSeconds,
+                awkSeconds > 0 ? firstChart / awkSeconds : 0.0);
     CloseRecordingView();
     std::remove(path.c_str());
 }
