@@ -122,20 +122,30 @@ struct Window {
     double length = 0;
     int requests = 0;
     double first = 0, last = 0;
+    double firstCpu = 0, lastCpu = 0;
 } g_window;
 
 void CountingStatusLine(int line, const char *text) {
     if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
     if (std::strncmp(text, RequestTextPrefix, sizeof RequestTextPrefix - 1) != 0) return;
     const double now = Timer();
-    if (g_window.requests++ == 0) g_window.first = now;
+    if (g_window.requests++ == 0) {
+        g_window.first = now;
+        g_window.firstCpu = bench::CpuSeconds();
+    }
     g_window.last = now;
+    g_window.lastCpu = bench::CpuSeconds();
     if (now - g_window.first >= g_window.length) StopFlag = 1;
 }
 
 enum class Mode { Without, Hidden, Shown };
 
-double RunRate(const std::string &simPath, Mode mode, double seconds) {
+struct Run {
+    double rate = 0.0;      // answers per second
+    double cpuPerAnswer = 0.0; // µs of this process's CPU per answer
+};
+
+Run RunRate(const std::string &simPath, Mode mode, double seconds) {
     DetachMeasurementConsumer(&ProcessStatistics());
     if (mode != Mode::Without) AttachMeasurementConsumer(&ProcessStatistics());
     SetCtrlAttribute(StatsPanel, STATSPANEL_TIMERStatDisplay, ATTR_ENABLED, mode != Mode::Without);
@@ -161,7 +171,11 @@ double RunRate(const std::string &simPath, Mode mode, double seconds) {
     CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     InstallStatusLines();
     const double span = g_window.last - g_window.first;
-    return span > 0 ? (g_window.requests - 1) / span : 0.0;
+    const int answers = g_window.requests - 1;
+    Run run;
+    run.rate = span > 0 ? answers / span : 0.0;
+    run.cpuPerAnswer = answers > 0 ? (g_window.lastCpu - g_window.firstCpu) * 1e6 / answers : 0.0;
+    return run;
 }
 
 double Median(std::vector<double> v) {
@@ -170,17 +184,27 @@ double Median(std::vector<double> v) {
 }
 
 void LiveRow(const Settings &settings, const std::string &simPath) {
-    std::vector<double> without, hidden, shown;
+    std::vector<double> rate[3], cpu[3];
+    // One warm-up run, then the three modes in an order that turns with every round, so
+    // that no mode always runs first after the others.
+    RunRate(simPath, Mode::Without, 1.0);
+    const Mode modes[3] = {Mode::Without, Mode::Hidden, Mode::Shown};
     for (int r = 0; r < settings.repeat; ++r) {
-        without.push_back(RunRate(simPath, Mode::Without, settings.seconds));
-        hidden.push_back(RunRate(simPath, Mode::Hidden, settings.seconds));
-        shown.push_back(RunRate(simPath, Mode::Shown, settings.seconds));
+        for (int k = 0; k < 3; ++k) {
+            const int m = (r + k) % 3;
+            const Run run = RunRate(simPath, modes[m], settings.seconds);
+            rate[m].push_back(run.rate);
+            cpu[m].push_back(run.cpuPerAnswer);
+        }
     }
-    const double base = Median(without);
-    std::printf("RUN at 115200: without statistics %.1f answers/s; STATS hidden %.1f (ratio "
-                "%.3f, goal >= 0.99); STATS shown %.1f (ratio %.3f, goal >= 0.98); medians of %d\n",
-                base, Median(hidden), base > 0 ? Median(hidden) / base : 0.0, Median(shown),
-                base > 0 ? Median(shown) / base : 0.0, settings.repeat);
+    const double base = Median(rate[0]);
+    std::printf("RUN at 115200, medians of %d runs of %.0f s:\n", settings.repeat, settings.seconds);
+    const char *names[3] = {"without statistics", "STATS page hidden", "STATS page shown"};
+    const char *goals[3] = {"", "goal >= 0.99", "goal >= 0.98"};
+    for (int m = 0; m < 3; ++m)
+        std::printf("  %-19s %7.1f answers/s  ratio %.3f %-13s  CPU %6.0f us/answer\n", names[m],
+                    Median(rate[m]), base > 0 ? Median(rate[m]) / base : 0.0, goals[m],
+                    Median(cpu[m]));
 }
 
 hxsim::Options SimOptions() {
