@@ -47,7 +47,9 @@ struct Recording {
 };
 
 struct RecordingLimits {
-    std::size_t maxRows = 5000000; // 110 MB of columns at most
+    // Two million rows (44 MB of columns, as much again for the chart): more than a day of
+    // samples at 10 per second, and read in about two seconds.
+    std::size_t maxRows = 2000000;
     std::size_t maxLineBytes = 1024;
 };
 
