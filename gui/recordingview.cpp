@@ -24,9 +24,15 @@ constexpr int kProblemColour = 0xC80000;
 constexpr int kDoneColour = 0x006000;
 
 const FigureControls viewFigures = {{
-    STATSVIEWPANEL_TEXTViewN, STATSVIEWPANEL_TEXTViewMean, STATSVIEWPANEL_TEXTViewSigma,
-    STATSVIEWPANEL_TEXTViewMin, STATSVIEWPANEL_TEXTViewMax, STATSVIEWPANEL_TEXTViewRange,
-    STATSVIEWPANEL_TEXTViewCp, STATSVIEWPANEL_TEXTViewCpk, STATSVIEWPANEL_TEXTViewOutAbove,
+    STATSVIEWPANEL_TEXTViewN,
+    STATSVIEWPANEL_TEXTViewMean,
+    STATSVIEWPANEL_TEXTViewSigma,
+    STATSVIEWPANEL_TEXTViewMin,
+    STATSVIEWPANEL_TEXTViewMax,
+    STATSVIEWPANEL_TEXTViewRange,
+    STATSVIEWPANEL_TEXTViewCp,
+    STATSVIEWPANEL_TEXTViewCpk,
+    STATSVIEWPANEL_TEXTViewOutAbove,
     STATSVIEWPANEL_TEXTViewOutBelow,
 }};
 
@@ -51,8 +57,8 @@ double xOf(std::size_t i) {
 StatLimits limitsForFile() {
     UpdateToleranceLimits(ParameterSet.PARA0.EvalMode);
     StatLimits l;
-    const std::int32_t setpoint = g_recording.header.setpoint != 0 ? g_recording.header.setpoint
-                                                                   : Setpoint;
+    const std::int32_t setpoint =
+        g_recording.header.setpoint != 0 ? g_recording.header.setpoint : Setpoint;
     l.setpoint = setpoint;
     l.hasSetpoint = true;
     l.hasUpper = UpperLimit != Setpoint;
@@ -172,7 +178,8 @@ void ShownRowRange(std::size_t *first, std::size_t *count) {
     // Row i lies at xOf(i): i = x - 1 for sample numbers, x / increment for times.
     const bool timed = g_recording.HasTimeAxis();
     const double step = timed ? g_recording.header.increment : 1.0, origin = timed ? 0.0 : 1.0;
-    const double a = std::ceil((lo - origin) / step - 1e-9), b = std::floor((hi - origin) / step + 1e-9);
+    const double a = std::ceil((lo - origin) / step - 1e-9),
+                 b = std::floor((hi - origin) / step + 1e-9);
     const double last = static_cast<double>(rows - 1);
     const double from = std::clamp(a, 0.0, last), to = std::clamp(b, 0.0, last);
     *first = static_cast<std::size_t>(from);
@@ -190,7 +197,8 @@ int OpenRecordingView(const std::string &path) {
     SetCtrlVal(StatsViewPanel, STATSVIEWPANEL_TEXTViewFile, title);
     message(g_recording.problem, kProblemColour);
     SetCtrlAttribute(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart, ATTR_XNAME, xTitle().c_str());
-    SetAxisScalingMode(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart, VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    SetAxisScalingMode(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart, VAL_XAXIS, VAL_AUTOSCALE, 0,
+                       0);
     showLimits();
     plotChart();
     showStatistics();

@@ -7,9 +7,15 @@
 namespace {
 
 const FigureControls pageFigures = {{
-    STATSPANEL_TEXTStatN, STATSPANEL_TEXTStatMean, STATSPANEL_TEXTStatSigma,
-    STATSPANEL_TEXTStatMin, STATSPANEL_TEXTStatMax, STATSPANEL_TEXTStatRange,
-    STATSPANEL_TEXTStatCp, STATSPANEL_TEXTStatCpk, STATSPANEL_TEXTStatOutAbove,
+    STATSPANEL_TEXTStatN,
+    STATSPANEL_TEXTStatMean,
+    STATSPANEL_TEXTStatSigma,
+    STATSPANEL_TEXTStatMin,
+    STATSPANEL_TEXTStatMax,
+    STATSPANEL_TEXTStatRange,
+    STATSPANEL_TEXTStatCp,
+    STATSPANEL_TEXTStatCpk,
+    STATSPANEL_TEXTStatOutAbove,
     STATSPANEL_TEXTStatOutBelow,
 }};
 
@@ -47,8 +53,8 @@ LiveStats &ProcessStatistics() {
 }
 
 void RefreshStatsDisplays(int force) {
-    const int where = TsdMode == 1 ? (shownPanel(TsdNumPanel) ? 1 : -1)
-                                   : (shownPanel(StatsPanel) ? 0 : -1);
+    const int where =
+        TsdMode == 1 ? (shownPanel(TsdNumPanel) ? 1 : -1) : (shownPanel(StatsPanel) ? 0 : -1);
     if (where < 0) return; // nothing in view: the figures wait until they are
     const LiveStats &stats = ProcessStatistics();
     const StatWindow window = chosenWindow();

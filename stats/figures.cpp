@@ -80,8 +80,10 @@ void Histogram::Add(std::int32_t value) {
 Histogram MakeHistogramLayout(std::int32_t min, std::int32_t max, const StatLimits &limits,
                               int binCount) {
     double lo = min, hi = max;
-    if (limits.hasUpper) lo = std::min(lo, double(limits.upper)), hi = std::max(hi, double(limits.upper));
-    if (limits.hasLower) lo = std::min(lo, double(limits.lower)), hi = std::max(hi, double(limits.lower));
+    if (limits.hasUpper)
+        lo = std::min(lo, double(limits.upper)), hi = std::max(hi, double(limits.upper));
+    if (limits.hasLower)
+        lo = std::min(lo, double(limits.lower)), hi = std::max(hi, double(limits.lower));
     if (limits.hasSetpoint)
         lo = std::min(lo, double(limits.setpoint)), hi = std::max(hi, double(limits.setpoint));
     // A margin of a tenth on each side keeps the limit lines off the frame.

@@ -25,12 +25,12 @@ struct StatFigures {
     double mean = 0.0;  // µm
     double sigma = 0.0; // µm, sample standard deviation
     std::int32_t min = 0, max = 0;
-    std::int64_t range = 0;      // µm, max - min
-    std::optional<double> cp;    // empty when sigma is 0 or a limit is missing
-    std::optional<double> cpk;   // likewise
-    std::uint64_t above = 0;     // values > upper limit
-    std::uint64_t below = 0;     // values < lower limit
-    double shareAbove = 0.0;     // 0..1 of n; 0 when empty
+    std::int64_t range = 0;    // µm, max - min
+    std::optional<double> cp;  // empty when sigma is 0 or a limit is missing
+    std::optional<double> cpk; // likewise
+    std::uint64_t above = 0;   // values > upper limit
+    std::uint64_t below = 0;   // values < lower limit
+    double shareAbove = 0.0;   // 0..1 of n; 0 when empty
     double shareBelow = 0.0;
 };
 

@@ -113,8 +113,8 @@ void LiveStats::OnSample(const MeasurementSample &sample) {
 }
 
 void LiveStats::OnEvent(const FeedEvent &event) {
-    const bool runStart = event.kind == FeedEventKind::CycleStarted &&
-                          (event.number == 0 || event.number == 1);
+    const bool runStart =
+        event.kind == FeedEventKind::CycleStarted && (event.number == 0 || event.number == 1);
     if (runStart || event.kind == FeedEventKind::StatisticsReset) ResetSince();
 }
 

@@ -12,7 +12,17 @@
 
 namespace {
 
-enum class HeaderKey { Date, Time, Increment, Samples, Setpoint, SlopeMa, SlopeSl, RangeMa, RangeSl };
+enum class HeaderKey {
+    Date,
+    Time,
+    Increment,
+    Samples,
+    Setpoint,
+    SlopeMa,
+    SlopeSl,
+    RangeMa,
+    RangeSl
+};
 
 // The header labels as written, µ as the byte 0xB5 (lines are normalised to that first).
 struct HeaderLabel {
@@ -34,7 +44,7 @@ const HeaderLabel kHeaderLabels[] = {
 constexpr int kHeaderKeys = 9;
 const char kColumnLine[] = "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX";
 const char *const kColumnNames[8] = {"MA[\xC2\xB5m]", "SL[\xC2\xB5m]", "VAL[\xC2\xB5m]", "MA-E",
-                                     "SL-E",           "MA-PIX",         "SL-PIX",          "VAL-PIX"};
+                                     "SL-E",          "MA-PIX",        "SL-PIX",         "VAL-PIX"};
 
 // µ in UTF-8 (U+00B5 micro sign, U+03BC Greek mu) becomes the single byte 0xB5.
 std::string normaliseMicro(std::string_view line) {
@@ -53,8 +63,10 @@ std::string normaliseMicro(std::string_view line) {
 }
 
 std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     return std::string(s);
 }
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 struct RecordingHeader {
-    std::string date;  // as written, MM-DD-YYYY
-    std::string time;  // HH:MM:SS
+    std::string date;       // as written, MM-DD-YYYY
+    std::string time;       // HH:MM:SS
     double increment = 0.0; // s; 0 with the external trigger
     std::optional<long> plannedSamples;
-    std::int32_t setpoint = 0; // µm
-    double slopeMaster = 0.0, slopeSlave = 0.0; // µm/pixel
+    std::int32_t setpoint = 0;                    // µm
+    double slopeMaster = 0.0, slopeSlave = 0.0;   // µm/pixel
     std::int32_t rangeMaster = 0, rangeSlave = 0; // µm
     // Local start time in seconds since 1970 read as if UTC (the file names no zone); set
     // when date and time parse.

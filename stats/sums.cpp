@@ -37,7 +37,8 @@ long double ExactSums::Sigma() const {
     // n * sumSq - sum^2 is exact while it fits; only counts and spreads far beyond any
     // recording (10^12 values a full 2^31 µm apart) fall back to long double.
     __int128 nSq = 0, sumSquared = 0;
-    if (!__builtin_mul_overflow(n, sumSq_, &nSq) && !__builtin_mul_overflow(sum_, sum_, &sumSquared)) {
+    if (!__builtin_mul_overflow(n, sumSq_, &nSq) &&
+        !__builtin_mul_overflow(sum_, sum_, &sumSquared)) {
         const __int128 numerator = nSq - sumSquared;
         if (numerator <= 0) return 0.0L;
         const long double var =

@@ -47,7 +47,8 @@ struct Settings {
 };
 
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 long ResidentKiB() {
@@ -141,7 +142,7 @@ void CountingStatusLine(int line, const char *text) {
 enum class Mode { Without, Hidden, Shown };
 
 struct Run {
-    double rate = 0.0;      // answers per second
+    double rate = 0.0;         // answers per second
     double cpuPerAnswer = 0.0; // µs of this process's CPU per answer
 };
 
@@ -198,7 +199,8 @@ void LiveRow(const Settings &settings, const std::string &simPath) {
         }
     }
     const double base = Median(rate[0]);
-    std::printf("RUN at 115200, medians of %d runs of %.0f s:\n", settings.repeat, settings.seconds);
+    std::printf("RUN at 115200, medians of %d runs of %.0f s:\n", settings.repeat,
+                settings.seconds);
     const char *names[3] = {"without statistics", "STATS page hidden", "STATS page shown"};
     const char *goals[3] = {"", "goal >= 0.99", "goal >= 0.98"};
     for (int m = 0; m < 3; ++m)
@@ -232,10 +234,14 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--rows" && more) settings.rows = std::atol(argv[++i]);
-        else if (a == "--seconds" && more) settings.seconds = std::atof(argv[++i]);
-        else if (a == "--repeat" && more) settings.repeat = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--only" && more) settings.only = argv[++i];
+        if (a == "--rows" && more)
+            settings.rows = std::atol(argv[++i]);
+        else if (a == "--seconds" && more)
+            settings.seconds = std::atof(argv[++i]);
+        else if (a == "--repeat" && more)
+            settings.repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--only" && more)
+            settings.only = argv[++i];
         else {
             std::fprintf(stderr, "usage: bench_stats [--rows N] [--seconds S] [--repeat R] "
                                  "[--only open|live]\n");

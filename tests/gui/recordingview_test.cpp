@@ -55,11 +55,12 @@ class RecordingViewTest : public DrawTest {
 
     // 1000 rows, VAL 50000 + (i mod 11) - 5 µm, timed at 0.1 s from 12-17-2026 10:00:00.
     std::string writeRecording() {
-        std::string bytes = "Date:\t12-17-2026\r\nTime:\t10:00:00\r\nTime-Increment[s]:\t0.100000\r\n"
-                            "Setpoint-Value [\xB5m]:\t50000\r\nSlope-MA [\xB5m/pix]:\t1.0\r\n"
-                            "Slope-SL [\xB5m/pix]:\t1.0\r\nRange-Master [\xB5m]:\t10000\r\n"
-                            "Range-Slave [\xB5m]:\t10000\r\nMA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\t"
-                            "SL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
+        std::string bytes =
+            "Date:\t12-17-2026\r\nTime:\t10:00:00\r\nTime-Increment[s]:\t0.100000\r\n"
+            "Setpoint-Value [\xB5m]:\t50000\r\nSlope-MA [\xB5m/pix]:\t1.0\r\n"
+            "Slope-SL [\xB5m/pix]:\t1.0\r\nRange-Master [\xB5m]:\t10000\r\n"
+            "Range-Slave [\xB5m]:\t10000\r\nMA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\t"
+            "SL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
         for (int i = 0; i < 1000; ++i)
             bytes += std::to_string(4000 + i) + "\t6000\t" + std::to_string(50000 + i % 11 - 5) +
                      "\t1\t1\t100\t200\t300\r\n";
@@ -114,7 +115,8 @@ TEST_F(RecordingViewTest, ShowsFiguresWithLimitsOfTheToleranceWindowAroundTheFil
 
 TEST_F(RecordingViewTest, ZoomAndPanChangeThePartShownAndItsFigures) {
     ASSERT_EQ(OpenRecordingView(writeRecording()), 0);
-    auto *chart = qobject_cast<TkGraph *>(tkControlWidget(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart));
+    auto *chart =
+        qobject_cast<TkGraph *>(tkControlWidget(StatsViewPanel, STATSVIEWPANEL_GRAPHViewChart));
     ASSERT_NE(chart, nullptr);
     chart->resize(590, 330);
     SetCtrlIndex(StatsViewPanel, STATSVIEWPANEL_RINGViewScope, 1);
@@ -149,7 +151,8 @@ TEST_F(RecordingViewTest, ZoomAndPanChangeThePartShownAndItsFigures) {
 TEST_F(RecordingViewTest, CsvExportReadsBackAndBrokenFilesSayWhy) {
     ASSERT_EQ(OpenRecordingView(writeRecording()), 0);
     g_answer = dir + "/series.csv";
-    CC_BTNViewExportCsv(StatsViewPanel, STATSVIEWPANEL_BTNViewExportCsv, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNViewExportCsv(StatsViewPanel, STATSVIEWPANEL_BTNViewExportCsv, EVENT_COMMIT, nullptr, 0,
+                        0);
     std::ifstream in(g_answer, std::ios::binary);
     std::string header, row1, row1000, line;
     std::getline(in, header);
@@ -160,10 +163,12 @@ TEST_F(RecordingViewTest, CsvExportReadsBackAndBrokenFilesSayWhy) {
     EXPECT_EQ(rows, 1000);
     EXPECT_EQ(row1, "1,2026-12-17T10:00:00.000,0.000,4000,6000,49995,1,1,100,200,300\r");
     EXPECT_EQ(row1000, "1000,2026-12-17T10:01:39.900,99.900,4999,6000,50004,1,1,100,200,300\r");
-    EXPECT_NE(text(StatsViewPanel, STATSVIEWPANEL_TEXTViewProblem).find("CSV written"), std::string::npos);
+    EXPECT_NE(text(StatsViewPanel, STATSVIEWPANEL_TEXTViewProblem).find("CSV written"),
+              std::string::npos);
 
     g_answer = dir + "/series.png";
-    CC_BTNViewExportPng(StatsViewPanel, STATSVIEWPANEL_BTNViewExportPng, EVENT_COMMIT, nullptr, 0, 0);
+    CC_BTNViewExportPng(StatsViewPanel, STATSVIEWPANEL_BTNViewExportPng, EVENT_COMMIT, nullptr, 0,
+                        0);
     EXPECT_TRUE(std::filesystem::file_size(g_answer) > 1000);
 
     // A torn recording: the rows before the problem are shown with the line that stopped it.

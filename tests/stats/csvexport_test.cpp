@@ -55,7 +55,8 @@ TEST(CsvExport, ReadBackWithTimeStampsAcrossMidnight) {
     // Fields parse back to the numbers read.
     std::stringstream row(l[3]);
     std::vector<std::string> f;
-    for (std::string x; std::getline(row, x, ',');) f.push_back(x);
+    for (std::string x; std::getline(row, x, ',');)
+        f.push_back(x);
     ASSERT_EQ(f.size(), 11u);
     EXPECT_EQ(std::stoi(f[5]), -7);
     EXPECT_EQ(f[1], "2026-12-31T23:59:59.500");

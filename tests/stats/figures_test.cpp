@@ -118,7 +118,8 @@ TEST(StatFigures, HistogramCoversLimitsAndCountsEveryValue) {
     const StatLimits l = limits(50000, 20, 20);
     const Histogram h = HistogramOf(v.data(), v.size(), l, 40);
     std::uint64_t total = 0;
-    for (auto b : h.bins) total += b;
+    for (auto b : h.bins)
+        total += b;
     EXPECT_EQ(total, v.size());
     EXPECT_LE(h.low, l.lower);
     EXPECT_GE(h.low + h.width * h.bins.size(), l.upper);

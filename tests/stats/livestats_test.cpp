@@ -65,7 +65,8 @@ TEST(LiveStats, WindowSizeIsClampedAndHistogramCountsTheWindow) {
         stats.OnSample(sample(990 + i));
     const StatSnapshot s = stats.Snapshot(StatWindow::LastN);
     std::uint64_t total = 0;
-    for (auto b : s.histogram.bins) total += b;
+    for (auto b : s.histogram.bins)
+        total += b;
     EXPECT_EQ(total, 10u);
     EXPECT_EQ(s.figures.min, 1005);
     EXPECT_EQ(s.figures.max, 1014);

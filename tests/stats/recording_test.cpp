@@ -14,13 +14,13 @@ namespace {
 
 // A header as the program writes it, µ as `micro`, lines ending in `eol`.
 std::string header(const std::string &micro, const std::string &eol, bool samples = true) {
-    std::string h = "Date:\t12-17-2026" + eol + "Time:\t10:15:45" + eol +
-                    "Time-Increment[s]:\t0.500000" + eol;
+    std::string h =
+        "Date:\t12-17-2026" + eol + "Time:\t10:15:45" + eol + "Time-Increment[s]:\t0.500000" + eol;
     if (samples) h += "Number of Samples:\t3" + eol;
     h += "Setpoint-Value [" + micro + "m]:\t50000" + eol + "Slope-MA [" + micro +
          "m/pix]:\t1.000000" + eol + "Slope-SL [" + micro + "m/pix]:\t1.000000" + eol +
-         "Range-Master [" + micro + "m]:\t10000" + eol + "Range-Slave [" + micro +
-         "m]:\t10000" + eol + "MA[" + micro + "m]\tSL[" + micro + "m]\tVAL[" + micro +
+         "Range-Master [" + micro + "m]:\t10000" + eol + "Range-Slave [" + micro + "m]:\t10000" +
+         eol + "MA[" + micro + "m]\tSL[" + micro + "m]\tVAL[" + micro +
          "m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX" + eol;
     return h;
 }
@@ -42,21 +42,25 @@ TEST(RecordingReader, GoodAndDamagedFilesByTable) {
         {"UTF-8, LF", header(U8, "\n") + rows("\n"), 0, 2, 0, ""},
         {"UTF-8, CR LF, no samples line", header(U8, "\r\n", false) + rows("\r\n"), 0, 2, 0, ""},
         {"torn last line", header(B5, "\r\n") + rows("\r\n") + "7\t8\t500", 1, 2, 13, "torn"},
-        {"text in a number field", header(B5, "\r\n") + rows("\r\n") + "1\t2\tabc\t1\t1\t1\t1\t1\r\n",
-         1, 2, 13, "VAL[\xC2\xB5m]: \"abc\""},
+        {"text in a number field",
+         header(B5, "\r\n") + rows("\r\n") + "1\t2\tabc\t1\t1\t1\t1\t1\r\n", 1, 2, 13,
+         "VAL[\xC2\xB5m]: \"abc\""},
         {"seven fields", header(B5, "\r\n") + "1\t2\t3\t4\t5\t6\t7\r\n", 1, 0, 11, "7 fields"},
         {"16-bit field out of range", header(B5, "\r\n") + "1\t2\t3\t4\t5\t6\t7\t65536\r\n", 1, 0,
          11, "out of range"},
-        {"damaged header value", "Date:\t12-17-2026\r\nTime:\t10:15:45\r\nTime-Increment[s]:\tx\r\n",
-         -1, 0, 3, "damaged header"},
+        {"damaged header value",
+         "Date:\t12-17-2026\r\nTime:\t10:15:45\r\nTime-Increment[s]:\tx\r\n", -1, 0, 3,
+         "damaged header"},
         {"unknown header line", "Date:\t12-17-2026\r\nSomething else\r\n", -1, 0, 2,
          "no header line"},
         {"missing setpoint line",
-         "Date:\t1\r\nTime:\t2\r\nTime-Increment[s]:\t0\r\nMA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\t"
+         "Date:\t1\r\nTime:\t2\r\nTime-Increment[s]:\t0\r\nMA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-"
+         "E\tSL-E\t"
          "MA-PIX\tSL-PIX\tVAL-PIX\r\n",
          -1, 0, 4, "Setpoint"},
         {"header only, ends early", "Date:\t12-17-2026\r\n", -1, 0, 2, "before the column line"},
-        {"binary", header(B5, "\r\n") + std::string("1\t2\t3\t4\0\x01\x02", 10), 1, 0, 11, "binary"},
+        {"binary", header(B5, "\r\n") + std::string("1\t2\t3\t4\0\x01\x02", 10), 1, 0, 11,
+         "binary"},
         {"endless line", header(B5, "\n") + std::string(5000, '1'), 1, 0, 11, "longer than"},
         {"empty file", "", -1, 0, 1, "before the column line"},
     };
@@ -67,9 +71,11 @@ TEST(RecordingReader, GoodAndDamagedFilesByTable) {
         EXPECT_EQ(r.rows.Rows(), c.rows) << c.name;
         EXPECT_EQ(r.problemLine, c.problemLine) << c.name << ": " << r.problem;
         if (c.problemLine) {
-            EXPECT_NE(r.problem.find(c.problemPart), std::string::npos) << c.name << ": " << r.problem;
+            EXPECT_NE(r.problem.find(c.problemPart), std::string::npos)
+                << c.name << ": " << r.problem;
         }
-        EXPECT_EQ(r.problem.rfind("line " + std::to_string(c.problemLine), 0) == 0, c.problemLine != 0)
+        EXPECT_EQ(r.problem.rfind("line " + std::to_string(c.problemLine), 0) == 0,
+                  c.problemLine != 0)
             << c.name << ": " << r.problem;
     }
 }

@@ -322,7 +322,8 @@ void TkGraph::reduceSeries(const TkPlotData &d, const tkaxis::AxisMap &x,
     auto last = std::upper_bound(d.x.begin(), d.x.end(), hi);
     if (first != d.x.begin()) --first;
     if (last != d.x.end()) ++last;
-    const std::size_t begin = std::size_t(first - d.x.begin()), end = std::size_t(last - d.x.begin());
+    const std::size_t begin = std::size_t(first - d.x.begin()),
+                      end = std::size_t(last - d.x.begin());
     bool open = false;
     double column = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
     auto flush = [&] {

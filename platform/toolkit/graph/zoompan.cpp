@@ -68,7 +68,8 @@ bool TkPlotBase::showAllX() {
 void TkPlotBase::viewChanged() {
     if (property("tk_view_pending").toBool()) return;
     setProperty("tk_view_pending", true);
-    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(tk::kGraphViewChangedEvent)));
+    QCoreApplication::postEvent(this,
+                                new QEvent(static_cast<QEvent::Type>(tk::kGraphViewChangedEvent)));
 }
 
 void TkPlotBase::wheelEvent(QWheelEvent *event) {
