@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the process statistics against the simulator on a virtual screen:
-#   scripts/screenshot-stats.sh stats     OUT.png   main panel after a RUN, STATS page shown
+#   scripts/screenshot-stats.sh stats     OUT.png   main panel after TEACH and a RUN, STATS
+#                                                   page shown
 #   scripts/screenshot-stats.sh recording OUT.png   a demo recording opened through OPEN
 #                                                   RECORDING, limits 50.000 +0.010/-0.010 mm
 #                                                   typed in, zoomed in by three wheel notches
@@ -42,6 +43,7 @@ PY
 
 case "$mode" in
     stats) steps="
+        xdotool mousemove --window \$win 422 231 click 1; sleep 2
         xdotool mousemove --window \$win 422 111 click 1; sleep 4
         xdotool mousemove --window \$win 625 77 click 1; sleep 1
         import -window \$win '$out'" ;;
