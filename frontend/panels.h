@@ -13,6 +13,8 @@ extern int CalibPanel;    // CALIBPANEL
 extern int RecorderPanel; // RECORDERPANEL
 extern int ConnectPanel;  // CONNECTPANEL
 extern int PlantPanel;    // PLANTPANEL
+extern int StatsPanel;    // STATSPANEL, the statistics page
+extern int StatsViewPanel; // STATSVIEWPANEL, the window of an opened recording
 // Touch-screen front end and its views and popup.
 extern int TsdPanel;         // TSDPANEL
 extern int TsdNumPanel;      // TSDNUMPANEL

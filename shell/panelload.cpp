@@ -21,6 +21,7 @@ const ChildPanel mainChildren[] = {
     {&Para2Panel, PARA2PANEL, 91, 5},
     {&CalibPanel, CALIBPANEL, 91, 5},
     {&RecorderPanel, RECORDERPANEL, 91, 5},
+    {&StatsPanel, STATSPANEL, 91, 5},
     {&ConnectPanel, CONNECTPANEL, 313, 377},
     {&PlantPanel, PLANTPANEL, 96, 377},
     {&TsdPanel, TSDPANEL, 3, 3},
@@ -71,6 +72,9 @@ int LoadAllPanels() {
     SetPanelAttribute(TsdPanel, ATTR_PANEL_TOUCH, 1);
     for (const ChildPanel &child : tsdChildren)
         SetPanelAttribute(*child.handle, ATTR_PANEL_TOUCH, 1);
+    // The window of an opened recording stands on its own beside the main panel.
+    StatsViewPanel = LoadPanel(0, HxPanelsFile, STATSVIEWPANEL);
+    if (StatsViewPanel < 0) return -1;
     return 0;
 }
 
@@ -81,6 +85,8 @@ void ShowHelpAsTooltips() {
 }
 
 void DiscardAllPanels() {
+    if (StatsViewPanel > 0) DiscardPanel(StatsViewPanel);
+    StatsViewPanel = 0;
     discardChildren(tsdChildren);
     // TSDPANEL is a child of PANEL but goes after its own children, before PANEL.
     int tsd = TsdPanel;

@@ -21,6 +21,7 @@
 #include "sensoridentity.h"
 #include "serialport.h"
 #include "settings.h"
+#include "statspage.h"
 #include "toolkit.h"
 #include "touch.h"
 #include "tsdrecorder.h"
@@ -169,7 +170,7 @@ struct PageToggle {
 const PageToggle pageToggles[] = {
     {PANEL_TOGGBTN_Para0, &Para0Panel},       {PANEL_TOGGBTN_Para1, &Para1Panel},
     {PANEL_TOGGBTN_Para2, &Para2Panel},       {PANEL_TOGGBTN_Calib, &CalibPanel},
-    {PANEL_TOGGBTN_Recorder, &RecorderPanel},
+    {PANEL_TOGGBTN_Recorder, &RecorderPanel}, {PANEL_TOGGBTN_Stats, &StatsPanel},
 };
 
 int pageToggle(int control, int event) {
@@ -215,6 +216,8 @@ int StartScope(int *argc, char **argv) {
     initialiseBarGraphs();
     InitialiseVideoGraphs();
     ShowHelpAsTooltips();
+    // The process statistics take every answer of the cycles from the measurement feed.
+    AttachMeasurementConsumer(&ProcessStatistics());
 
     int connectResult = OpenSensorPort(ComPort, BaudIndex);
     if (connectResult == 0) connectResult = ConnectSensor(ComPort);
@@ -225,6 +228,7 @@ int StartScope(int *argc, char **argv) {
 
 void ShutdownScope() {
     StopPlantLink();
+    DetachMeasurementConsumer(&ProcessStatistics());
     EndTouchKeyboard();
     CloseCom(ComPort);
     DiscardAllPanels();
@@ -296,6 +300,9 @@ int CC_TOGGBTN_Calib(int, int control, int event, void *, int, int) {
     return pageToggle(control, event);
 }
 int CC_TOGGBTN_Recorder(int, int control, int event, void *, int, int) {
+    return pageToggle(control, event);
+}
+int CC_TOGGBTN_Stats(int, int control, int event, void *, int, int) {
     return pageToggle(control, event);
 }
 

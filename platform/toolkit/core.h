@@ -28,6 +28,9 @@ namespace tk {
 // delivers up to 160 answers a second; nobody reads a display that changes faster than this,
 // and every frame costs the painting of every changed control.
 constexpr int kFrameMs = 40;
+// Posted by a graph to itself when the operator zoomed or panned it; the control's event
+// filter turns it into EVENT_VAL_CHANGED.
+constexpr int kGraphViewChangedEvent = 1000 + 61; // QEvent::User + 61
 // Milliseconds (1..kFrameMs) to the next tick of the toolkit's frame clock. Window repaints,
 // graph repaints and indicator updates all wait for a tick, so that one wake-up a frame serves
 // them all instead of one per graph and window (paintthrottle.cpp).

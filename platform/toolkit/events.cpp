@@ -89,6 +89,7 @@ class InputFilter : public QObject {
         case QEvent::EnabledChange:
             break;
         default:
+            if (ev->type() == tk::kGraphViewChangedEvent) break; // a graph zoomed or panned
             return false;
         }
         ++g_inputDepth;
@@ -107,6 +108,11 @@ class InputFilter : public QObject {
     }
 
     bool controlEvent(CtrlRef ref, tk::Control &c, QWidget *source, QEvent *ev) {
+        if (ev->type() == tk::kGraphViewChangedEvent && source == c.widget) {
+            source->setProperty("tk_view_pending", false);
+            tk::deliverCtrlEvent(ref.panel, ref.control, EVENT_VAL_CHANGED, 0, 0);
+            return true;
+        }
         switch (ev->type()) {
         case QEvent::Resize:
         case QEvent::Move:

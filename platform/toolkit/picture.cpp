@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool isPictureKey(const QKeyEvent *key) {
@@ -142,4 +144,13 @@ int SavePictureUnderMouse() {
         ConfirmPopup("Save picture", "File already exists - overwrite?") != 1)
         return 0;
     return writePicture(shot.picture, tk::qs(path.c_str()));
+}
+
+int SavePanelPicture(int panel, const std::string &path) {
+    if (!tk::toolkitReady()) return TK_ERR_NOT_INITIALISED;
+    tk::Panel *p = tk::findPanel(panel);
+    if (!p || !p->widget) return TK_ERR_BAD_PANEL;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return TK_ERR_FILE;
+    return writePicture(p->widget->grab(), tk::qs(path.c_str()));
 }

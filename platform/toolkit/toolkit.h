@@ -342,3 +342,7 @@ void SetFileSelectPopupHook(FileSelectHook hook);
 // toolkit calls it for Ctrl+Shift+S and the Print key in every window. 1 saved, 0 nothing
 // saved (cancelled, or no window), TK_ERR_FILE when the file cannot be written.
 int SavePictureUnderMouse();
+// Saves the whole panel as it is shown now as a PNG file at `path` (written aside and renamed;
+// an existing file that is not a regular file is left alone). 1 saved, TK_ERR_BAD_PANEL,
+// TK_ERR_FILE.
+int SavePanelPicture(int panel, const std::string &path);

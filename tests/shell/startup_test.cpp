@@ -104,7 +104,8 @@ TEST_F(ShellTest, PageTogglesShowOnePageAndSwitchTheOthersOff) {
                     {PANEL_TOGGBTN_Para1, &Para1Panel, 0},
                     {PANEL_TOGGBTN_Para2, &Para2Panel, 0},
                     {PANEL_TOGGBTN_Calib, &CalibPanel, 1},
-                    {PANEL_TOGGBTN_Recorder, &RecorderPanel, 0}};
+                    {PANEL_TOGGBTN_Recorder, &RecorderPanel, 0},
+                    {PANEL_TOGGBTN_Stats, &StatsPanel, 0}};
     for (const auto &e : expected) {
         int on = 0;
         GetCtrlVal(MainPanel, e.toggle, &on);

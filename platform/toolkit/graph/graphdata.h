@@ -17,6 +17,7 @@ struct TkPlotData {
     int plotStyle = 0;                     // XY plots: VAL_THIN_LINE, VAL_FAT_LINE, ...
     int pointStyle = 0;                    // XY plots
     int lineStyle = 0;                     // XY plots
+    bool xAscending = false;               // XY plots: x never decreases (a time series)
 };
 
 // One trace of a strip chart: the points now on screen, oldest first.

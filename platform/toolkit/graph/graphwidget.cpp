@@ -23,6 +23,14 @@ constexpr double kThinLine = 1.0;
 constexpr double kFatLine = 3.0;
 constexpr double kCursorMarker = 7.0;
 constexpr double kPlotMarker = 5.0;
+// A line plot longer than this is a series: it is drawn column by column and told apart from
+// another one by its handle, not point by point.
+constexpr std::size_t kSeriesPoints = 8192;
+
+bool isSeries(const TkPlotData &d) {
+    return d.xAscending && d.x.size() > kSeriesPoints && d.plotStyle != VAL_SCATTER &&
+           d.plotStyle != VAL_CONNECTED_POINTS;
+}
 
 bool validFill(int rgb) {
     return tkIsRgb(rgb) || rgb == VAL_TRANSPARENT;
@@ -90,6 +98,7 @@ int TkGraph::plotXY(const double *x, const double *y, int count, int plotStyle, 
     d.plotStyle = plotStyle;
     d.pointStyle = pointStyle;
     d.lineStyle = lineStyle;
+    d.xAscending = std::is_sorted(d.x.begin(), d.x.end());
     dataChanged();
     return d.handle;
 }
@@ -190,6 +199,11 @@ bool TkGraph::dataRangeX(double *min, double *max) const {
             include(d.x1, min, max);
             include(d.x2, min, max);
         }
+        if (isSeries(d) && std::isfinite(d.x.front()) && std::isfinite(d.x.back())) {
+            include(d.x.front(), min, max); // in x order: the ends are the extremes
+            include(d.x.back(), min, max);
+            continue;
+        }
         for (double v : d.x)
             include(v, min, max);
     }
@@ -224,6 +238,10 @@ void TkGraph::describeScene(const tkaxis::AxisMap &x, const tkaxis::AxisMap &y,
             continue;
         }
         out->push_back(double(d.x.size()));
+        if (isSeries(d)) { // a new series always comes with a new handle
+            out->push_back(double(d.handle));
+            continue;
+        }
         out->insert(out->end(), d.x.begin(), d.x.end());
         out->insert(out->end(), d.y.begin(), d.y.end());
     }
@@ -270,7 +288,8 @@ void TkGraph::paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x
                       const tkaxis::AxisMap &y) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     scratch_.clear();
-    for (std::size_t i = 0; i < d.x.size(); ++i) {
+    if (isSeries(d)) reduceSeries(d, x, y);
+    for (std::size_t i = 0; !isSeries(d) && i < d.x.size(); ++i) {
         if (std::isfinite(d.x[i]) && std::isfinite(d.y[i]))
             scratch_.emplace_back(x.toPixelClamped(d.x[i], kClampMargin),
                                   y.toPixelClamped(d.y[i], kClampMargin));
@@ -292,6 +311,48 @@ void TkGraph::paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x
         for (const QPointF &pt : scratch_)
             if (std::isfinite(pt.x())) tkDrawMarker(p, pt, d.pointStyle, color, kPlotMarker);
     }
+}
+
+void TkGraph::reduceSeries(const TkPlotData &d, const tkaxis::AxisMap &x,
+                           const tkaxis::AxisMap &y) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lo = std::min(x.v0, x.v1), hi = std::max(x.v0, x.v1);
+    // One point either side of the view, so the line runs on to the frame.
+    auto first = std::lower_bound(d.x.begin(), d.x.end(), lo);
+    auto last = std::upper_bound(d.x.begin(), d.x.end(), hi);
+    if (first != d.x.begin()) --first;
+    if (last != d.x.end()) ++last;
+    const std::size_t begin = std::size_t(first - d.x.begin()),
+                      end = std::size_t(last - d.x.begin());
+    bool open = false;
+    double column = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
+    auto flush = [&] {
+        if (!open) return;
+        const double px = column + 0.5;
+        for (double v : {firstY, minY, maxY, lastY})
+            scratch_.emplace_back(px, y.toPixelClamped(v, kClampMargin));
+        open = false;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const double yv = d.y[i];
+        if (!std::isfinite(d.x[i]) || !std::isfinite(yv)) {
+            flush();
+            scratch_.emplace_back(nan, nan);
+            continue;
+        }
+        const double col = std::floor(x.toPixelClamped(d.x[i], kClampMargin));
+        if (open && col == column) {
+            minY = std::min(minY, yv);
+            maxY = std::max(maxY, yv);
+            lastY = yv;
+            continue;
+        }
+        flush();
+        open = true;
+        column = col;
+        firstY = minY = maxY = lastY = yv;
+    }
+    flush();
 }
 
 void TkGraph::paintCursor(QPainter &p, const Cursor &c, const tkaxis::AxisMap &x,

@@ -53,6 +53,9 @@ class TkGraph : public TkPlotBase {
                         const tkaxis::AxisMap &y);
     void paintXY(QPainter &p, const TkPlotData &d, const tkaxis::AxisMap &x,
                  const tkaxis::AxisMap &y);
+    // A long series in x order as at most four points per pixel column (first, lowest,
+    // highest, last): what a line through all of them would show, at the cost of the columns.
+    void reduceSeries(const TkPlotData &d, const tkaxis::AxisMap &x, const tkaxis::AxisMap &y);
     void paintCursor(QPainter &p, const Cursor &c, const tkaxis::AxisMap &x,
                      const tkaxis::AxisMap &y);
 

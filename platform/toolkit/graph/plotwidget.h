@@ -36,6 +36,10 @@ class TkPlotBase : public QWidget {
     Q_PROPERTY(double xAxisMax READ xAxisMax WRITE setXAxisMax)
     Q_PROPERTY(double yAxisMin READ yAxisMin WRITE setYAxisMin)
     Q_PROPERTY(double yAxisMax READ yAxisMax WRITE setYAxisMax)
+    // The x-axis follows the mouse: the wheel zooms about the pointer, a drag pans, a double
+    // click shows all the data again. Each change gives the control EVENT_VAL_CHANGED; the
+    // application reads the new range with GetAxisScalingMode.
+    Q_PROPERTY(bool zoomPan READ zoomPan WRITE setZoomPan)
 
   public:
     // Shortest time between two paints of one graph: one display frame of the toolkit
@@ -100,6 +104,15 @@ class TkPlotBase : public QWidget {
     double yAxisMax() const { return scales_[1].max; }
     void setYAxisMax(double v);
 
+    bool zoomPan() const { return zoomPan_; }
+    void setZoomPan(bool on) { zoomPan_ = on; }
+    // The zoom and pan steps the mouse takes, for tests and keys: zoom the x-axis by `factor`
+    // (below 1 zooms in) about the value at widget x position `atPx`; pan by `dxPx` pixels
+    // (positive moves the data right); show all. Each returns whether the view changed.
+    bool zoomXAt(double factor, int atPx);
+    bool panXBy(int dxPx);
+    bool showAllX();
+
     QSize sizeHint() const override { return {320, 200}; }
     QSize minimumSizeHint() const override { return {60, 40}; }
 
@@ -125,6 +138,11 @@ class TkPlotBase : public QWidget {
 
     void paintEvent(QPaintEvent *event) override;
     static void paintNameWithSwatches(QPainter &p, const QRect &room, const QString &name);
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -145,6 +163,9 @@ class TkPlotBase : public QWidget {
     };
 
     void effectiveRange(int axis, double *min, double *max) const;
+    // Shows x from min to max, kept inside the data; all of it switches back to autoscale.
+    bool setViewX(double min, double max);
+    void viewChanged();
     Layout computeLayout() const;
     void rebuildBackground(const Layout &layout);
     void paintXAxis(QPainter &p, const Layout &l) const;
@@ -177,6 +198,10 @@ class TkPlotBase : public QWidget {
     bool backgroundValid_ = false;
 
     bool forceRepaint_ = false; // RefreshGraph asked for this frame's paint
+
+    bool zoomPan_ = false;
+    bool dragging_ = false;
+    int dragLastPx_ = 0;
 
     QTimer frameTimer_;
     int paintCount_ = 0;

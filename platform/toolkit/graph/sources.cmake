@@ -15,4 +15,5 @@ set(HX_TOOLKIT_GRAPH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stripchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stripchart.h
     ${CMAKE_CURRENT_LIST_DIR}/tkcolor.h
+    ${CMAKE_CURRENT_LIST_DIR}/zoompan.cpp
 )
