@@ -26,6 +26,7 @@ using namespace shelltest;
 struct Box {
     std::string name;
     QRect rect;
+    bool button = false; // a command or toggle button: never drawn over another one
 };
 
 // What the operator sees of a panel: its shown controls (decorations lie under the others by
@@ -38,7 +39,8 @@ std::vector<Box> ShownBoxes(tk::Panel &p) {
         QWidget *w = c.widget;
         if (!w || w->isHidden() || w->parentWidget() != p.widget) continue;
         if (c.kind == tk::Kind::Decoration || c.kind == tk::Kind::Timer) continue;
-        boxes.push_back({c.name, w->geometry()});
+        const bool button = c.kind == tk::Kind::Command || c.kind == tk::Kind::Toggle;
+        boxes.push_back({c.name, w->geometry(), button});
         if (c.caption && !c.caption->isHidden() && !c.caption->text().isEmpty())
             boxes.push_back({c.name + " caption", c.caption->geometry()});
     }
@@ -71,6 +73,18 @@ std::string Outside(tk::Panel &p) {
             !inside.contains(child->widget->geometry()))
             out << child->resource->name << "; ";
     }
+    return out.str();
+}
+
+// Two buttons on top of each other are never meant, not even in a form: one would hide the
+// other from the mouse.
+std::string ButtonsOverButtons(tk::Panel &p) {
+    std::ostringstream out;
+    const std::vector<Box> boxes = ShownBoxes(p);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].button && boxes[j].button && boxes[i].rect.intersects(boxes[j].rect))
+                out << boxes[i].name << " / " << boxes[j].name << "; ";
     return out.str();
 }
 
@@ -147,8 +161,10 @@ class LayoutTest : public ShellTest {
     // Every panel of a front end with the overlaps its form has at the resource size.
     std::map<int, std::set<std::string>> formOverlaps(const std::vector<int> &panels) {
         std::map<int, std::set<std::string>> allowed;
-        for (int handle : panels)
+        for (int handle : panels) {
+            EXPECT_EQ(ButtonsOverButtons(P(handle)), "") << P(handle).resource->name;
             allowed[handle] = OverlapsNow(P(handle));
+        }
         return allowed;
     }
 
