@@ -5,6 +5,7 @@
 
 #include "com232.h"
 #include "feed.h"
+#include "popup.h"
 #include "panels.h"
 #include "serialport.h"
 #include "toolkit.h"
@@ -121,7 +122,8 @@ void reportIncomplete(const char *what, SensorSide sensor, std::uint16_t address
 // Tells the measurement feed what was written to a sensor's flash and how it went.
 static int postWritten(SensorSide sensor, const char *what, int result) {
     PostFeedEvent(FeedEventKind::CalibrationWritten, sensor, what,
-                  result == 1 ? "written" : StatusText);
+                  result == 1 ? "written" : StatusText,
+                  LinTableLoaded(sensor) ? LinTableFile(sensor) : std::string());
     return result;
 }
 

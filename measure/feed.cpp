@@ -77,7 +77,8 @@ void FeedSample(MeasurementSample sample) {
         list[i]->OnSample(sample);
 }
 
-void PostFeedEvent(FeedEventKind kind, std::int64_t number, std::string text, std::string detail) {
+void PostFeedEvent(FeedEventKind kind, std::int64_t number, std::string text, std::string detail,
+                   std::string file) {
     auto &list = consumers();
     if (list.empty()) return;
     FeedEvent event;
@@ -86,6 +87,7 @@ void PostFeedEvent(FeedEventKind kind, std::int64_t number, std::string text, st
     event.number = number;
     event.text = std::move(text);
     event.detail = std::move(detail);
+    event.file = std::move(file);
     for (std::size_t i = 0; i < list.size(); ++i)
         list[i]->OnEvent(event);
 }

@@ -51,7 +51,8 @@ enum class FeedEventKind : std::uint8_t {
     RecordingStarted,   // number: 0 main / 1 touch; text: file path
     RecordingRow,       // number: row number from 1; text: the row as written, no line end
     RecordingEnded,     // number: rows written; text: file path; detail: end state text
-    CalibrationWritten, // number: sensor (0 MASTER, 1 SLAVE); text: file; detail: result text
+    CalibrationWritten, // number: sensor (0 MASTER, 1 SLAVE); text: what was written;
+                        // detail: result text; file: the sensor's calibration file, if any
 };
 
 struct FeedEvent {
@@ -60,6 +61,7 @@ struct FeedEvent {
     std::int64_t number = 0;
     std::string text;
     std::string detail;
+    std::string file;
 };
 
 class MeasurementConsumer {
@@ -78,7 +80,7 @@ void DetachMeasurementConsumer(MeasurementConsumer *consumer);
 void FeedSample(MeasurementSample sample);
 // Stamp time and hand the event to every consumer.
 void PostFeedEvent(FeedEventKind kind, std::int64_t number = 0, std::string text = {},
-                   std::string detail = {});
+                   std::string detail = {}, std::string file = {});
 
 // Milliseconds since 1970-01-01 UTC, the feed's clock.
 std::int64_t FeedClockUtcMs();

@@ -135,7 +135,8 @@ std::string JsonEvent(const FeedEvent &e, std::uint64_t seq, const char **leaf) 
     case FeedEventKind::CalibrationWritten:
         *leaf = "calibration";
         o.insert("sensor", e.number == 1 ? "SLAVE" : "MASTER");
-        o.insert("file", qs(e.text));
+        o.insert("what", qs(e.text));
+        o.insert("file", e.file.empty() ? QJsonValue() : QJsonValue(qs(e.file)));
         o.insert("result", qs(e.detail));
         break;
     default:

@@ -100,7 +100,8 @@ TEST_F(PlantLinkTest, JsonMeasurementStateAndRecordingCarryTheirFields) {
     PostFeedEvent(FeedEventKind::RecordingRow, 1, "1\t1.234\t1.500");
     PostFeedEvent(FeedEventKind::RecordingEnded, 1, "/home/op/HX-MS-Scope/rec.txt", "stopped");
     PostFeedEvent(FeedEventKind::ParametersChanged, 0, "GET", "[PARA0]\r\nEval-Mode = 1\r\n\r\n");
-    PostFeedEvent(FeedEventKind::CalibrationWritten, 1, "slave.cal", "written");
+    PostFeedEvent(FeedEventKind::CalibrationWritten, 1, "linearisation table", "written",
+                  "/home/op/slave.cal");
     ASSERT_TRUE(WaitFor([&] { return sub.count("hxms/line1/measurement") == 2 &&
                                      Rows(sub).size() == 3 && sub.count("hxms/line1/calibration") == 1; },
                         10));
@@ -135,6 +136,8 @@ TEST_F(PlantLinkTest, JsonMeasurementStateAndRecordingCarryTheirFields) {
     const QJsonObject cal = Json(sub.on("hxms/line1/calibration")[0].payload);
     EXPECT_EQ(cal["sensor"].toString(), "SLAVE");
     EXPECT_EQ(cal["result"].toString(), "written");
+    EXPECT_EQ(cal["what"].toString(), "linearisation table");
+    EXPECT_EQ(cal["file"].toString(), "/home/op/slave.cal");
     ASSERT_TRUE(WaitFor([&] { return sub.count("hxms/line1/parameters") == 1; }, 5));
     const QJsonObject par = Json(sub.on("hxms/line1/parameters")[0].payload);
     EXPECT_EQ(par["parameters"].toObject()["PARA0"].toObject()["Eval-Mode"].toString(), "1");
