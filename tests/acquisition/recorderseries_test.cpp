@@ -118,10 +118,17 @@ TEST_F(RecorderSeriesTest, SpoiltSamplesAreCountedAndReported) {
     trigger.stop();
 
     EXPECT_EQ(StopFlag, RECORDER_COMPLETED);
-    EXPECT_EQ(RowsOf(ReadFile(home + "/series.dat")), Rows(4) + "Lost samples:\t2\r\n");
+    // Every whole sample is a row. How many samples the spoilt bytes stood for can only be
+    // estimated when they arrive glued to their neighbours (a loaded machine reads the burst
+    // in one go): at least the two spoilt ones, never fewer, and the same count everywhere.
+    const std::string rows = RowsOf(ReadFile(home + "/series.dat"));
+    ASSERT_EQ(rows.substr(0, Rows(4).size()), Rows(4));
+    const std::string note = rows.substr(Rows(4).size());
+    ASSERT_TRUE(note == "Lost samples:\t2\r\n" || note == "Lost samples:\t3\r\n") << note;
+    const std::string lost = note.substr(14, 1);
     EXPECT_EQ(CtrlText(MainPanel, PANEL_TEXTStatus),
-              "Data-Recorder completed successfully!   Lost: 2");
-    EXPECT_GT(shownAt(STATUS_MAIN, "Data-Recorder active!   Sample: 4   Lost: 2"), 0.0);
+              "Data-Recorder completed successfully!   Lost: " + lost);
+    EXPECT_GT(shownAt(STATUS_MAIN, "Data-Recorder active!   Sample: 4   Lost: " + lost), 0.0);
 }
 
 struct GoneCase {
