@@ -1,5 +1,5 @@
 // Sparkplug B payloads. The device's metrics are announced once with name, alias and type in
-// the birth; data messages then carry aliases only, as the specification allows.
+// the birth; data messages then carry aliases only, which Sparkplug B hosts accept.
 #include "plantmessages.h"
 
 #include "sparkplug_b.pb.h"
