@@ -1,19 +1,39 @@
-// What assistive technology is told about controls whose Qt widget says something else than the
-// eye sees: a numeric display is a read-only text, not a spin button; a slide switch is a
-// choice between the texts on either side of it, announced with the side it stands on.
+// What assistive technology is told about the panels: positions in device pixels for every
+// widget kind the panels use (accessible.h), and for controls whose Qt widget says something
+// else than the eye sees their own words: a numeric display is a read-only text, not a spin
+// button; a slide switch is a choice between the texts on either side of it, announced with
+// the side it stands on.
+#include "accessible.h"
 #include "core.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
-class DisplayAccessible : public QAccessibleWidget {
+// Qt keeps a screen's top-left corner the same in both kinds of pixel and scales from there.
+struct Scaling {
+    QPointF origin;
+    qreal factor = 1;
+};
+
+Scaling scalingOf(const QWidget *w) {
+    Scaling s;
+    if (const QScreen *screen = w->screen()) {
+        s.origin = screen->geometry().topLeft();
+        s.factor = screen->devicePixelRatio();
+    }
+    if (const QWindow *window = w->window()->windowHandle()) s.factor = window->devicePixelRatio();
+    return s;
+}
+
+class DisplayAccessible : public tk::ControlAccessible {
   public:
-    explicit DisplayAccessible(QAbstractSpinBox *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    explicit DisplayAccessible(QAbstractSpinBox *w) : ControlAccessible(w, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
         auto *spin = static_cast<QAbstractSpinBox *>(widget());
         if (t == QAccessible::Value) return spin->text();
@@ -28,9 +48,9 @@ class DisplayAccessible : public QAccessibleWidget {
     }
 };
 
-class SwitchAccessible : public QAccessibleWidget {
+class SwitchAccessible : public tk::ControlAccessible {
   public:
-    explicit SwitchAccessible(QAbstractButton *w) : QAccessibleWidget(w, QAccessible::CheckBox) {}
+    explicit SwitchAccessible(QAbstractButton *w) : ControlAccessible(w, QAccessible::CheckBox) {}
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
     QString offText() const { return widget()->accessibleName(); }
     QString onText() const {
@@ -64,12 +84,46 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *obj) {
         return new DisplayAccessible(spin);
     if (obj->property("tk_class").toString() == QLatin1String("TkSwitch"))
         return new SwitchAccessible(static_cast<QAbstractButton *>(obj));
-    return nullptr;
+    return tk::controlAccessible(static_cast<QWidget *>(obj));
 }
 
 } // namespace
 
 namespace tk {
+
+QRect deviceRect(const QWidget *w, const QRect &local) {
+    const Scaling s = scalingOf(w);
+    const QPointF global = w->mapToGlobal(QPointF(local.topLeft()));
+    const QPointF device = s.origin + (global - s.origin) * s.factor;
+    return {device.toPoint(), (QSizeF(local.size()) * s.factor).toSize()};
+}
+
+QPoint localPoint(const QWidget *w, const QPoint &device) {
+    const Scaling s = scalingOf(w);
+    return w->mapFromGlobal(s.origin + (QPointF(device) - s.origin) / s.factor).toPoint();
+}
+
+QRect ControlAccessible::rect() const {
+    const QWidget *w = widget();
+    return w->isVisible() ? deviceRect(w, w->rect()) : QRect();
+}
+
+// The child a click at the point reaches: the topmost one (later children lie above earlier
+// ones), passing over those a click passes through, such as a frame drawn over a group.
+QAccessibleInterface *ControlAccessible::childAt(int x, int y) const {
+    for (int i = childCount() - 1; i >= 0; --i) {
+        QAccessibleInterface *c = child(i);
+        if (!c || !c->isValid()) continue;
+        QRect r = c->rect();
+        if (QObject *o = c->object(); o && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            const bool reached = w->isVisible() && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+            r = reached ? deviceRect(w, w->rect()) : QRect();
+        }
+        if (r.contains(x, y)) return c;
+    }
+    return nullptr;
+}
 
 void forgetAccessible(QWidget *w) {
     // Made once and kept; a control that changes what it is gets a new one when next asked.
