@@ -88,15 +88,16 @@ void initialiseBarGraphs() {
         SetGraphCursor(MainPanel, graph, 1, 0.0, 1.0);
         SetCursorAttribute(MainPanel, graph, 2, ATTR_CURSOR_POINT_STYLE, VAL_NO_POINT);
     }
-    // The colours of the bars and the video graphs say something; their legends say what.
+    // The colours of the bars and the video graphs say something; their legends say what. The
+    // main panel's bars share one legend in the row of their captions (legend_Bars in the form).
     const struct {
         int *panel;
         int graph;
         const char *legend;
         const char *words;
     } legends[] = {
-        {&MainPanel, PANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
-        {&MainPanel, PANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
+        {&MainPanel, PANEL_GRAPHBarMaster, "", BarLegendWords},
+        {&MainPanel, PANEL_GRAPHBarSlave, "", BarLegendWords},
         {&TsdPanel, TSDPANEL_GRAPHBarMaster, BarLegend, BarLegendWords},
         {&TsdPanel, TSDPANEL_GRAPHBarSlave, BarLegend, BarLegendWords},
         {&MainPanel, PANEL_GRAPHVideoMaster, VideoLegend, VideoLegendWords},

@@ -44,6 +44,14 @@ std::vector<Box> ShownBoxes(tk::Panel &p) {
         if (c.caption && !c.caption->isHidden() && !c.caption->text().isEmpty())
             boxes.push_back({c.name + " caption", c.caption->geometry()});
     }
+    // The forms' own texts that are no controls: headings, the tolerance words, legends.
+    std::set<QWidget *> controls;
+    for (auto &entry : p.controls)
+        controls.insert(entry.second.widget);
+    for (QLabel *label : p.widget->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (!label->isHidden() && !label->text().isEmpty() && !label->property("tk_caption").toBool() &&
+            !controls.count(label))
+            boxes.push_back({label->objectName().toStdString(), label->geometry()});
     return boxes;
 }
 
@@ -229,6 +237,9 @@ std::vector<int> TouchPanels() {
 
 TEST_F(LayoutTest, MainPanelNeverOverlapsOrCutsAControlFromItsMinimumUp) {
     const auto allowed = formOverlaps(MainPanels());
+    // The bars' colour legend shares the row of their captions without touching them.
+    for (const std::string &pair : allowed.at(MainPanel))
+        EXPECT_EQ(pair.find("legend_Bars"), std::string::npos) << pair;
     QWidget *window = P(MainPanel).widget;
     EXPECT_EQ(window->minimumSize(), QSize(777, 534)); // the resource size is the least
     const auto before = geometries(MainPanels());
