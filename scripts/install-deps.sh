@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config git
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-qpa-plugins libgl-dev libqt6opengl6-dev
     libgtest-dev googletest
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core dbus-daemon at-spi2-core
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev
     libmosquitto-dev mosquitto mosquitto-clients protobuf-compiler libprotobuf-dev openssl
