@@ -49,6 +49,15 @@ void setLines(QPlainTextEdit *box, const QStringList &lines) {
     box->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+void sizeToPicture(int panel, QLabel *label, QSize size) {
+    label->setScaledContents(true);
+    label->setProperty("tk_pictureSized", true);
+    tk::Panel *p = tk::findPanel(panel);
+    if (!p || tk::setFormGeometry(*p, label, ATTR_WIDTH, size.width()) < 0 ||
+        tk::setFormGeometry(*p, label, ATTR_HEIGHT, size.height()) < 0)
+        label->resize(size); // not directly on the panel: its holder does not scale it
+}
+
 } // namespace
 
 int ReplaceListItem(int panel, int control, int index, const char *label, int value) {
@@ -217,7 +226,10 @@ int DisplayImageFile(int panel, int control, const char *fileName) {
             label->clear(); // a missing picture stays empty; nothing is reported on screen
         else
             label->setPixmap(pix);
-        if (!pix.isNull() && !label->hasScaledContents()) label->resize(pix.size());
+        // A picture the form does not size keeps its own size in form coordinates and from
+        // then on scales with the panel, as everything else on it does.
+        if (!pix.isNull() && (!label->hasScaledContents() || label->property("tk_pictureSized").toBool()))
+            sizeToPicture(panel, label, pix.size());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget.data())) {
         button->setIcon(pix.isNull() ? QIcon() : QIcon(pix));
         if (!pix.isNull()) button->setIconSize(pix.size().boundedTo(button->size()));

@@ -7,7 +7,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -52,6 +55,31 @@ TEST_F(OperatorTest, PanelScalesWithItsWindowAndTheProgramKeepsFormCoordinates) 
     SetPanelSize(panel, 360, 480);
     EXPECT_EQ(go->geometry(), form);
     EXPECT_EQ(widget(TESTPANEL_TEXTStatus)->x(), 40);
+}
+
+// A picture the program shows takes its own size in the form and from then on grows and shrinks
+// with the panel like the texts around it; another picture takes its own size again.
+TEST_F(OperatorTest, PictureTakesItsSizeInTheFormAndScalesWithThePanel) {
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.png"));
+    const QString wide = dir.filePath(QStringLiteral("wide.png"));
+    QPixmap picture(30, 20);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(small));
+    ASSERT_TRUE(QPixmap(60, 10).save(wide));
+    auto *label = qobject_cast<QLabel *>(widget(TESTPANEL_TEXTStatus));
+    ASSERT_NE(label, nullptr);
+
+    ASSERT_EQ(DisplayImageFile(panel, TESTPANEL_TEXTStatus, small.toUtf8().constData()), 0);
+    EXPECT_EQ(label->size(), QSize(30, 20));
+    ASSERT_EQ(SetPanelSize(panel, 720, 960), 0);
+    settle();
+    EXPECT_EQ(label->size(), QSize(60, 40));
+    ASSERT_EQ(DisplayImageFile(panel, TESTPANEL_TEXTStatus, wide.toUtf8().constData()), 0);
+    EXPECT_EQ(label->size(), QSize(120, 20));
+    SetPanelSize(panel, 360, 480);
+    settle();
+    EXPECT_EQ(label->size(), QSize(60, 10));
 }
 
 TEST_F(OperatorTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
