@@ -33,7 +33,8 @@ Scaling scalingOf(const QWidget *w) {
 
 class DisplayAccessible : public tk::ControlAccessible {
   public:
-    explicit DisplayAccessible(QAbstractSpinBox *w) : ControlAccessible(w, QAccessible::StaticText) {}
+    explicit DisplayAccessible(QAbstractSpinBox *w)
+        : ControlAccessible(w, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
         auto *spin = static_cast<QAbstractSpinBox *>(widget());
         if (t == QAccessible::Value) return spin->text();
@@ -117,7 +118,8 @@ QAccessibleInterface *ControlAccessible::childAt(int x, int y) const {
         QRect r = c->rect();
         if (QObject *o = c->object(); o && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
-            const bool reached = w->isVisible() && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+            const bool reached =
+                w->isVisible() && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
             r = reached ? deviceRect(w, w->rect()) : QRect();
         }
         if (r.contains(x, y)) return c;

@@ -26,7 +26,8 @@ class ControlAccessible : public QAccessibleWidget {
     QAccessibleInterface *childAt(int x, int y) const override;
 };
 
-// The interface for a widget of one of the kinds the toolkit answers for, or null (accessiblecontrols.cpp).
+// The interface for a widget of one of the kinds the toolkit answers for, or null
+// (accessiblecontrols.cpp).
 QAccessibleInterface *controlAccessible(QWidget *w);
 // An editable text box, with its text and caret (accessibletext.cpp).
 QAccessibleInterface *textBoxAccessible(QPlainTextEdit *edit);

@@ -45,13 +45,10 @@ class ButtonAccessible : public ControlAccessible {
         s.checkable = button()->isCheckable();
         s.checked = button()->isChecked();
         s.pressed = button()->isDown();
-        if (auto *push = qobject_cast<QPushButton *>(button()))
-            s.defaultButton = push->isDefault();
+        if (auto *push = qobject_cast<QPushButton *>(button())) s.defaultButton = push->isDefault();
         return s;
     }
-    QString mainAction() const {
-        return button()->isCheckable() ? toggleAction() : pressAction();
-    }
+    QString mainAction() const { return button()->isCheckable() ? toggleAction() : pressAction(); }
     QStringList actionNames() const override {
         QStringList names;
         if (widget()->isEnabled()) names << mainAction();
@@ -104,8 +101,10 @@ class SpinAccessible : public NumberAccessible {
         return real() ? QVariant(real()->value()) : QVariant();
     }
     void setCurrentValue(const QVariant &v) override {
-        if (integer()) integer()->setValue(v.toInt());
-        else if (real()) real()->setValue(v.toDouble());
+        if (integer())
+            integer()->setValue(v.toInt());
+        else if (real())
+            real()->setValue(v.toDouble());
     }
     QVariant maximumValue() const override {
         if (integer()) return integer()->maximum();
@@ -117,7 +116,9 @@ class SpinAccessible : public NumberAccessible {
     }
 
   protected:
-    QString shownValue() const override { return static_cast<QAbstractSpinBox *>(widget())->text(); }
+    QString shownValue() const override {
+        return static_cast<QAbstractSpinBox *>(widget())->text();
+    }
     QVariant step() const override {
         if (integer()) return integer()->singleStep();
         return real() ? QVariant(real()->singleStep()) : QVariant();
@@ -128,7 +129,8 @@ class SpinAccessible : public NumberAccessible {
 class SliderAccessible : public NumberAccessible {
   public:
     explicit SliderAccessible(QAbstractSlider *s)
-        : NumberAccessible(s, qobject_cast<QScrollBar *>(s) ? QAccessible::ScrollBar : QAccessible::Slider) {}
+        : NumberAccessible(s, qobject_cast<QScrollBar *>(s) ? QAccessible::ScrollBar
+                                                            : QAccessible::Slider) {}
     QAbstractSlider *slider() const { return static_cast<QAbstractSlider *>(widget()); }
     QVariant currentValue() const override { return slider()->value(); }
     void setCurrentValue(const QVariant &v) override { slider()->setValue(v.toInt()); }
@@ -148,7 +150,8 @@ class RingAccessible : public ControlAccessible {
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return ring()->currentText();
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return ring()->currentText();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return ring()->currentText();
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return 1; }
@@ -175,7 +178,8 @@ class RingAccessible : public ControlAccessible {
 class LabelAccessible : public ControlAccessible {
   public:
     explicit LabelAccessible(QLabel *l)
-        : ControlAccessible(l, l->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic) {}
+        : ControlAccessible(l, l->pixmap().isNull() ? QAccessible::StaticText
+                                                    : QAccessible::Graphic) {}
     QString text(QAccessible::Text t) const override {
         auto *label = static_cast<QLabel *>(widget());
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
@@ -196,7 +200,8 @@ class LabelAccessible : public ControlAccessible {
 QAccessible::Role paneRole(const QWidget *w) {
     if (w->isWindow()) return QAccessible::Window;
     const QString cls = QString::fromLatin1(w->metaObject()->className());
-    if (cls == QLatin1String("TkGraph") || cls == QLatin1String("TkStripChart")) return QAccessible::Chart;
+    if (cls == QLatin1String("TkGraph") || cls == QLatin1String("TkStripChart"))
+        return QAccessible::Chart;
     if (cls == QLatin1String("QFrame")) return QAccessible::Border;
     return QAccessible::Client;
 }

@@ -13,7 +13,8 @@ class TextBoxAccessible : public tk::ControlAccessible,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
   public:
-    explicit TextBoxAccessible(QPlainTextEdit *e) : ControlAccessible(e, QAccessible::EditableText) {}
+    explicit TextBoxAccessible(QPlainTextEdit *e)
+        : ControlAccessible(e, QAccessible::EditableText) {}
     QPlainTextEdit *edit() const { return static_cast<QPlainTextEdit *>(widget()); }
 
     void *interface_cast(QAccessible::InterfaceType t) override {
@@ -68,7 +69,9 @@ class TextBoxAccessible : public tk::ControlAccessible,
         const QTextCursor c = cursorAt(offset);
         QRect r = edit()->cursorRect(c);
         const QString ch = text(offset, offset + 1);
-        r.setWidth(ch.isEmpty() || ch == QLatin1String("\n") ? 1 : edit()->fontMetrics().horizontalAdvance(ch));
+        r.setWidth(ch.isEmpty() || ch == QLatin1String("\n")
+                       ? 1
+                       : edit()->fontMetrics().horizontalAdvance(ch));
         return tk::deviceRect(edit()->viewport(), r);
     }
     int offsetAtPoint(const QPoint &device) const override {
@@ -108,6 +111,8 @@ class TextBoxAccessible : public tk::ControlAccessible,
 
 namespace tk {
 
-QAccessibleInterface *textBoxAccessible(QPlainTextEdit *edit) { return new TextBoxAccessible(edit); }
+QAccessibleInterface *textBoxAccessible(QPlainTextEdit *edit) {
+    return new TextBoxAccessible(edit);
+}
 
 } // namespace tk

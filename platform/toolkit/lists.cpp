@@ -228,7 +228,8 @@ int DisplayImageFile(int panel, int control, const char *fileName) {
             label->setPixmap(pix);
         // A picture the form does not size keeps its own size in form coordinates and from
         // then on scales with the panel, as everything else on it does.
-        if (!pix.isNull() && (!label->hasScaledContents() || label->property("tk_pictureSized").toBool()))
+        if (!pix.isNull() &&
+            (!label->hasScaledContents() || label->property("tk_pictureSized").toBool()))
             sizeToPicture(panel, label, pix.size());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget.data())) {
         button->setIcon(pix.isNull() ? QIcon() : QIcon(pix));

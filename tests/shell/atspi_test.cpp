@@ -83,10 +83,11 @@ class AtSpiTest : public ::testing::Test {
     void SetUp() override {
         xvfb = tool(QStringLiteral("Xvfb"));
         dbusDaemon = tool(QStringLiteral("dbus-daemon"));
-        launcher = tool(QStringLiteral("at-spi-bus-launcher"), {QStringLiteral("/usr/libexec"),
-                                                                QStringLiteral("/usr/lib/at-spi2-core")});
+        launcher = tool(QStringLiteral("at-spi-bus-launcher"),
+                        {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
         if (xvfb.isEmpty() || dbusDaemon.isEmpty() || launcher.isEmpty())
-            GTEST_SKIP() << "needs Xvfb, dbus-daemon and at-spi-bus-launcher (scripts/install-deps.sh)";
+            GTEST_SKIP()
+                << "needs Xvfb, dbus-daemon and at-spi-bus-launcher (scripts/install-deps.sh)";
         ASSERT_TRUE(dir.isValid());
         startBus();
         startScreen();
@@ -163,17 +164,19 @@ class AtSpiTest : public ::testing::Test {
 
     // The accessibility bus, as the session bus names it.
     QDBusConnection accessibilityBus() {
-        QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, QStringLiteral("session"));
+        QDBusConnection session =
+            QDBusConnection::connectToBus(sessionAddress, QStringLiteral("session"));
         QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-            QStringLiteral("GetAddress"));
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
         const QDBusReply<QString> address = session.call(ask, QDBus::Block, 10000);
         return QDBusConnection::connectToBus(address.value(), QStringLiteral("a11y"));
     }
 
-    QDBusMessage call(const Ref &r, const char *iface, const char *method, const QVariantList &args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(r.service, r.path.path(), QLatin1String(iface),
-                                                        QLatin1String(method));
+    QDBusMessage call(const Ref &r, const char *iface, const char *method,
+                      const QVariantList &args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            r.service, r.path.path(), QLatin1String(iface), QLatin1String(method));
         m.setArguments(args);
         return bus.call(m, QDBus::Block, 10000);
     }
@@ -183,9 +186,9 @@ class AtSpiTest : public ::testing::Test {
         return qdbus_cast<QList<Ref>>(reply.arguments().at(0));
     }
     QString name(const Ref &r) {
-        QDBusMessage m = QDBusMessage::createMethodCall(r.service, r.path.path(),
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            r.service, r.path.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
         m.setArguments({QLatin1String(kAccessible), QStringLiteral("Name")});
         const QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
         if (reply.arguments().isEmpty()) return {};
@@ -193,15 +196,18 @@ class AtSpiTest : public ::testing::Test {
     }
     Extents extents(const Ref &r) {
         const QDBusMessage reply = call(r, kComponent, "GetExtents", {kScreenCoordinates});
-        return reply.arguments().isEmpty() ? Extents{} : qdbus_cast<Extents>(reply.arguments().at(0));
+        return reply.arguments().isEmpty() ? Extents{}
+                                           : qdbus_cast<Extents>(reply.arguments().at(0));
     }
     // What a pointer tool finds at a point: asking from the window down to the deepest object.
     Ref objectAt(Ref from, int x, int y) {
         for (int depth = 0; depth < 50; ++depth) {
-            const QDBusMessage reply = call(from, kComponent, "GetAccessibleAtPoint", {x, y, kScreenCoordinates});
+            const QDBusMessage reply =
+                call(from, kComponent, "GetAccessibleAtPoint", {x, y, kScreenCoordinates});
             if (reply.arguments().isEmpty()) break;
             const Ref next = qdbus_cast<Ref>(reply.arguments().at(0));
-            if (next.path.path() == QLatin1String("/org/a11y/atspi/null") || next.path == from.path) break;
+            if (next.path.path() == QLatin1String("/org/a11y/atspi/null") || next.path == from.path)
+                break;
             from = next;
         }
         return from;

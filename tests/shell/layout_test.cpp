@@ -49,8 +49,8 @@ std::vector<Box> ShownBoxes(tk::Panel &p) {
     for (auto &entry : p.controls)
         controls.insert(entry.second.widget);
     for (QLabel *label : p.widget->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        if (!label->isHidden() && !label->text().isEmpty() && !label->property("tk_caption").toBool() &&
-            !controls.count(label))
+        if (!label->isHidden() && !label->text().isEmpty() &&
+            !label->property("tk_caption").toBool() && !controls.count(label))
             boxes.push_back({label->objectName().toStdString(), label->geometry()});
     return boxes;
 }

@@ -18,7 +18,8 @@ namespace {
 using namespace shelltest;
 
 // Every object the tree of assistive technology reaches from the window's interface.
-void collect(QAccessibleInterface *iface, std::set<QObject *> &seen, std::vector<QAccessibleInterface *> &all) {
+void collect(QAccessibleInterface *iface, std::set<QObject *> &seen,
+             std::vector<QAccessibleInterface *> &all) {
     if (!iface || !iface->isValid()) return;
     all.push_back(iface);
     if (QObject *o = iface->object()) seen.insert(o);
@@ -62,10 +63,12 @@ class ScaledScreenTest : public ShellTest {
             if (!w->isVisible() || w->width() < 2 || w->height() < 2) continue;
             const QRect r = iface->rect();
             const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
-            if (std::abs(r.x() - topLeft.x() * factor) > 1 || std::abs(r.y() - topLeft.y() * factor) > 1 ||
-                std::abs(r.width() - w->width() * factor) > 1 || std::abs(r.height() - w->height() * factor) > 1) {
-                out << describe(w) << " reported at " << r.x() << "," << r.y() << " " << r.width() << "x"
-                    << r.height() << "\n";
+            if (std::abs(r.x() - topLeft.x() * factor) > 1 ||
+                std::abs(r.y() - topLeft.y() * factor) > 1 ||
+                std::abs(r.width() - w->width() * factor) > 1 ||
+                std::abs(r.height() - w->height() * factor) > 1) {
+                out << describe(w) << " reported at " << r.x() << "," << r.y() << " " << r.width()
+                    << "x" << r.height() << "\n";
                 continue;
             }
             // What the eye (and a click) finds at the reported centre, as assistive technology
@@ -75,11 +78,12 @@ class ScaledScreenTest : public ShellTest {
             while (under && !inTree.count(under))
                 under = under->parentWidget();
             // A click on the very edge of a widget rounds to either side; only whole pixels count.
-            if (under && !QAccessible::queryAccessibleInterface(under)->rect().contains(r.center())) continue;
+            if (under && !QAccessible::queryAccessibleInterface(under)->rect().contains(r.center()))
+                continue;
             QObject *hit = hitAt(root, r.center())->object();
             if (hit != under)
-                out << describe(w) << ": hit test finds " << describe(hit) << ", a click " << describe(under)
-                    << "\n";
+                out << describe(w) << ": hit test finds " << describe(hit) << ", a click "
+                    << describe(under) << "\n";
         }
         return out.str();
     }
@@ -100,7 +104,8 @@ TEST_F(ScaledScreenTest, BothFrontEndsAreReportedWhereTheEyeSeesThem) {
     EXPECT_EQ(runIface->role(), QAccessible::Button);
     EXPECT_EQ(runIface->text(QAccessible::Name).toStdString(), "RUN");
     ASSERT_NE(runIface->actionInterface(), nullptr);
-    EXPECT_TRUE(runIface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(runIface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
 
     SetCtrlVal(MainPanel, PANEL_TOGGBTNtouchpanel, 1);
     CallCtrlCallback(MainPanel, PANEL_TOGGBTNtouchpanel, EVENT_VAL_CHANGED, 0, 0);

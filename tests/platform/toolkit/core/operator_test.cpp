@@ -169,7 +169,8 @@ TEST_F(OperatorTest, ContextMenuKeyIsTheRightClickAndWithCtrlTheRightDoubleClick
 }
 
 TEST_F(OperatorTest, AssistiveTechnologyHearsDisplaysAsTextAndSwitchesWithTheirSide) {
-    QAccessibleInterface *display = QAccessible::queryAccessibleInterface(widget(TESTPANEL_NDISPResult));
+    QAccessibleInterface *display =
+        QAccessible::queryAccessibleInterface(widget(TESTPANEL_NDISPResult));
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->role(), QAccessible::StaticText);
     EXPECT_TRUE(display->state().readOnly);
@@ -214,7 +215,8 @@ TEST_F(OperatorTest, FingerPanelNumbersGetLargeStepButtonsThatCommitAndFollowThe
     SetCtrlAttribute(panel, TESTPANEL_NUMBig, ATTR_VISIBLE, 0);
     EXPECT_FALSE(up->isVisible());
     // A box too narrow for both keeps its place, without arrows and without the buttons.
-    auto *narrow = widget(TESTPANEL_NUMValue)->findChild<QPushButton *>(QStringLiteral("NUMValue_up"));
+    auto *narrow =
+        widget(TESTPANEL_NUMValue)->findChild<QPushButton *>(QStringLiteral("NUMValue_up"));
     ASSERT_NE(narrow, nullptr);
     EXPECT_FALSE(narrow->isVisible());
     EXPECT_EQ(qobject_cast<QAbstractSpinBox *>(widget(TESTPANEL_NUMValue))->buttonSymbols(),
