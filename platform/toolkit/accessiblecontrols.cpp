@@ -11,6 +11,7 @@
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,6 +197,21 @@ class LabelAccessible : public ControlAccessible {
     }
 };
 
+// A question the program asks: its title, its text and the buttons that answer it.
+class MessageAccessible : public ControlAccessible {
+  public:
+    explicit MessageAccessible(QMessageBox *box)
+        : ControlAccessible(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        auto *box = static_cast<QMessageBox *>(widget());
+        if (t == QAccessible::Name) return box->windowTitle();
+        if (t == QAccessible::Value) return box->text();
+        if (t == QAccessible::Description && !box->informativeText().isEmpty())
+            return box->informativeText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // Something that holds controls or draws: a panel (a window of its own or not), a frame, a graph.
 QAccessible::Role paneRole(const QWidget *w) {
     if (w->isWindow()) return QAccessible::Window;
@@ -206,11 +222,13 @@ QAccessible::Role paneRole(const QWidget *w) {
     return QAccessible::Client;
 }
 
-// Plain holders of other widgets; other kinds (item views, dialogs) keep Qt's interfaces.
+// Plain holders of other widgets; other kinds (item views, the file chooser) keep Qt's
+// interfaces.
 bool isPane(const QWidget *w) {
     const char *cls = w->metaObject()->className();
     return !qstrcmp(cls, "QWidget") || !qstrcmp(cls, "QFrame") || !qstrncmp(cls, "Tk", 2) ||
-           !qstrcmp(cls, "QAbstractScrollAreaScrollBarContainer");
+           !qstrcmp(cls, "QAbstractScrollAreaScrollBarContainer") ||
+           !qstrcmp(cls, "QDialogButtonBox");
 }
 
 } // namespace
@@ -225,6 +243,7 @@ QAccessibleInterface *controlAccessible(QWidget *w) {
     if (auto *c = qobject_cast<QComboBox *>(w)) return new RingAccessible(c);
     if (auto *l = qobject_cast<QLabel *>(w)) return new LabelAccessible(l);
     if (auto *t = qobject_cast<QPlainTextEdit *>(w)) return textBoxAccessible(t);
+    if (auto *m = qobject_cast<QMessageBox *>(w)) return new MessageAccessible(m);
     if (isPane(w)) return new ControlAccessible(w, paneRole(w));
     return nullptr;
 }

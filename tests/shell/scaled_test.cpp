@@ -6,8 +6,11 @@
 #include "core.h"
 #include "internal.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 
 #include <set>
@@ -74,7 +77,9 @@ class ScaledScreenTest : public ShellTest {
             // What the eye (and a click) finds at the reported centre, as assistive technology
             // knows it: the widget there or the nearest holder it reports.
             const QPoint logical = (QPointF(r.center()) / factor).toPoint();
-            QWidget *under = window->childAt(window->mapFromGlobal(logical));
+            const QPoint local = window->mapFromGlobal(logical);
+            QWidget *under = window->childAt(local);
+            if (!under && window->rect().contains(local)) under = window;
             while (under && !inTree.count(under))
                 under = under->parentWidget();
             // A click on the very edge of a widget rounds to either side; only whole pixels count.
@@ -112,6 +117,25 @@ TEST_F(ScaledScreenTest, BothFrontEndsAreReportedWhereTheEyeSeesThem) {
     Pump(0.05);
     ASSERT_EQ(PanelInt(TsdPanel, ATTR_PANEL_VISIBLE), 1);
     EXPECT_EQ(misreported(tk::findPanel(TsdPanel)->widget->window()), "");
+}
+
+// A question the program asks: announced with its title and text, and its answers where the
+// eye sees them.
+TEST_F(ScaledScreenTest, QuestionAndItsAnswersAreReportedWhereTheEyeSeesThem) {
+    std::string wrong = "not asked";
+    QTimer::singleShot(50, [this, &wrong] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        QAccessibleInterface *question = QAccessible::queryAccessibleInterface(box);
+        wrong = question->role() == QAccessible::AlertMessage &&
+                        question->text(QAccessible::Name) == QLatin1String("ATTENTION !") &&
+                        question->text(QAccessible::Value) == QLatin1String("Overwrite ?")
+                    ? misreported(box)
+                    : "announced as something else";
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(ConfirmPopup("ATTENTION !", "Overwrite ?"), 0);
+    EXPECT_EQ(wrong, "");
 }
 
 } // namespace
