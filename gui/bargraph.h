@@ -15,6 +15,10 @@ inline constexpr const char BarLegend[] =
 // The same in words, the bars' tooltip: a bar graph too flat for its legend row has this.
 inline constexpr const char BarLegendWords[] =
     "Red: the covered part of the line. Grey: between the two edges. Green: the tolerance window.";
+// The same, short enough for the touch-screen status line, where a tap on a bar puts it: the
+// touch strip has no room for a legend, and a touch screen shows no tooltips.
+inline constexpr const char BarLegendLine[] =
+    "Bars: red = covered, grey = between the edges, green = tolerance window";
 
 // The edge positions of the last redraw clamped to 1..PixelCount (cursor 1 of each graph);
 // the tolerance window works from them. Shared by both front ends.

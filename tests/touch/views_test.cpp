@@ -2,6 +2,8 @@
 // states, the button row, and what they do to a running measurement or video cycle.
 #include "touchfixture.h"
 
+#include "bargraph.h"
+
 #include "connect.h"
 #include "video.h"
 
@@ -132,6 +134,21 @@ class ViewTest : public TouchTest {
         }
     }
 };
+
+// The bars' strip has no room for a legend and a touch screen shows no tooltips: a tap on a bar
+// says on the status line what its colours mean, in words that fit the line.
+TEST_F(ViewTest, ATapOnABarSaysWhatItsColoursMean) {
+    startTouch();
+    for (int bar : {TSDPANEL_GRAPHBarMaster, TSDPANEL_GRAPHBarSlave}) {
+        ShowStatus(STATUS_TSD, "");
+        tap(TsdPanel, bar);
+        ASSERT_FALSE(texts(STATUS_TSD).empty());
+        EXPECT_EQ(texts(STATUS_TSD).back(), BarLegendLine);
+    }
+    QWidget *line = widget(TsdPanel, TSDPANEL_TSDTEXTStatus);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(QString::fromUtf8(BarLegendLine)),
+              line->contentsRect().width());
+}
 
 TEST_F(ViewTest, EachToggleShowsItsViewsHidesTheOthersAndASecondPressChangesNothing) {
     startTouch();
