@@ -7,8 +7,8 @@
 #       tap on its toggle, the window alone (it fills the screen, as the touch screen does);
 #       VIEW is one of num, numedit
 #       (num with the setpoint and tolerance editors open), graph, para0, para1, para2,
-#       calibrate (the offset view), recorder, connect, or video (a tap on VIDEO, which runs
-#       the video cycle against the simulator)
+#       calibrate (the offset view), recorder, connect, video (a tap on VIDEO, which runs
+#       the video cycle against the simulator), or bars (a tap on the MASTER bar graph)
 # Uses the build in build-run (made by scripts/run-demo.sh) or BUILD_DIR; SCREEN=WxH sets the
 # virtual screen (default 1920x1080), and QT_SCALE_FACTOR etc. reach the program.
 set -euo pipefail
@@ -38,6 +38,7 @@ if [ "$view" != "$mode" ]; then
         recorder) controls="TSDPANEL:TTOGG_Recorder" ;;
         connect) controls="TSDPANEL:TTOGG_Connect" ;;
         video) controls="TSDPANEL:BTNVideo" ;;
+        bars) controls="TSDPANEL:GRAPHBarMaster" ;; # a tap on a bar: its legend in words
         # the numeric view with the setpoint and both tolerance editors open
         numedit) controls="TSDPANEL:TTOGG_Num TSDNUMPANEL:NDISPmmSetpoint
                            TSDNUMPANEL:NDISPmmTolPlus TSDNUMPANEL:NDISPmmTolMinus" ;;
