@@ -20,6 +20,7 @@
 #include "childsim.h"
 #include "com232.h"
 #include "connect.h"
+#include "countwindow.h"
 #include "panels.h"
 #include "program.h"
 #include "rawline.h"
@@ -70,25 +71,12 @@ hxsim::Options SimOptions() {
 
 // The status hook sees "Data-Recorder active!   Sample: N" once per sample written; it counts
 // them, keeps the figures of the window and ends a timed run when its time is up.
-struct Window {
-    double length = 0.0; // 0: let the recording complete by itself
-    int samples = 0;
-    double firstTime = 0.0, lastTime = 0.0;
-    double firstCpu = 0.0, lastCpu = 0.0;
-} g_window;
+bench::CountWindow g_window; // length 0: let the recording complete by itself
 
 void CountingStatusLine(int line, const char *text) {
     if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
     if (std::strncmp(text, RecorderActivePrefix, sizeof RecorderActivePrefix - 1) != 0) return;
-    const double now = Timer();
-    if (g_window.samples == 0) {
-        g_window.firstTime = now;
-        g_window.firstCpu = bench::CpuSeconds();
-    }
-    ++g_window.samples;
-    g_window.lastTime = now;
-    g_window.lastCpu = bench::CpuSeconds();
-    if (g_window.length > 0 && now - g_window.firstTime >= g_window.length)
+    if (g_window.tick(Timer()) && g_window.length > 0)
         StopFlag = RECORDER_STOPPED; // the recording ends at its next turn
 }
 
@@ -116,7 +104,7 @@ RecordFigures Record(double increment, int samples, double length) {
     SetCtrlVal(RecorderPanel, RECORDERPANEL_RINGRS232Mode, 0);
     SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecTime, increment);
     SetCtrlVal(RecorderPanel, RECORDERPANEL_NEDITRecSamples, samples);
-    g_window = Window{};
+    g_window = bench::CountWindow{};
     g_window.length = length;
     SetStatusDisplay(CountingStatusLine);
     const double cpu0 = bench::CpuSeconds(), t0 = Timer();
@@ -125,7 +113,7 @@ RecordFigures Record(double increment, int samples, double length) {
     f.wholeSeconds = Timer() - t0;
     f.wholeCpu = bench::CpuSeconds() - cpu0;
     InstallStatusLines();
-    f.samples = std::max(0, g_window.samples - 1);
+    f.samples = std::max(0, g_window.count - 1);
     f.seconds = g_window.lastTime - g_window.firstTime;
     f.cpuSeconds = g_window.lastCpu - g_window.firstCpu;
     f.fileLines = CountLines(RecorderFilePath);
@@ -136,25 +124,17 @@ RecordFigures Record(double increment, int samples, double length) {
 // ---- the RUN cycle on the same line --------------------------------------------------------
 
 // The main cycle shows its spinner once per request; counted like the recorder's samples.
-struct CycleWindow {
-    double length = 0.0;
-    int requests = 0;
-    double firstTime = 0.0, lastTime = 0.0;
-} g_cycle;
+bench::CountWindow g_cycle;
 
 void CountingCycleStatus(int line, const char *text) {
     if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
     if (std::strncmp(text, RequestTextPrefix, sizeof RequestTextPrefix - 1) != 0) return;
-    const double now = Timer();
-    if (g_cycle.requests == 0) g_cycle.firstTime = now;
-    ++g_cycle.requests;
-    g_cycle.lastTime = now;
-    if (now - g_cycle.firstTime >= g_cycle.length) StopFlag = 1;
+    if (g_cycle.tick(Timer())) StopFlag = 1;
 }
 
 // Requests per second of the main panel's RUN cycle for `seconds`.
 double RunCycleRate(double seconds) {
-    g_cycle = CycleWindow{};
+    g_cycle = bench::CountWindow{};
     g_cycle.length = seconds;
     SetStatusDisplay(CountingCycleStatus);
     SendDummyFrame(ComPort);
@@ -162,7 +142,7 @@ double RunCycleRate(double seconds) {
     InstallStatusLines();
     CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     const double span = g_cycle.lastTime - g_cycle.firstTime;
-    return span > 0 ? (g_cycle.requests - 1) / span : 0.0;
+    return span > 0 ? (g_cycle.count - 1) / span : 0.0;
 }
 
 void FastRow(const std::string &path, const Settings &settings) {
@@ -248,12 +228,11 @@ void TriggerRow(int periodMs, double seconds) {
 
 void SlowRow(const Settings &settings) {
     const RecordFigures f = Record(1.0, settings.slowSamples, 0.0);
-    std::printf("%-26s  %8d  %9.2f  %9s  %6s  %9s  %8.2f%%  %10.0f  %s, %ld lines\n",
-                "increment 1 s", g_window.samples,
-                f.wholeSeconds > 0 ? g_window.samples / f.wholeSeconds : 0.0, "-", "-", "-",
-                f.wholeSeconds > 0 ? 100.0 * f.wholeCpu / f.wholeSeconds : 0.0,
-                g_window.samples ? 1e6 * f.wholeCpu / g_window.samples : 0.0, f.endBox.c_str(),
-                f.fileLines);
+    std::printf(
+        "%-26s  %8d  %9.2f  %9s  %6s  %9s  %8.2f%%  %10.0f  %s, %ld lines\n", "increment 1 s",
+        g_window.count, f.wholeSeconds > 0 ? g_window.count / f.wholeSeconds : 0.0, "-", "-", "-",
+        f.wholeSeconds > 0 ? 100.0 * f.wholeCpu / f.wholeSeconds : 0.0,
+        g_window.count ? 1e6 * f.wholeCpu / g_window.count : 0.0, f.endBox.c_str(), f.fileLines);
 }
 
 Settings ParseArguments(int argc, char **argv) {

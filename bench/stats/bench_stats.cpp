@@ -13,6 +13,7 @@
 #include "childsim.h"
 #include "com232.h"
 #include "connect.h"
+#include "countwindow.h"
 #include "feed.h"
 #include "graphdata.h"
 #include "panels.h"
@@ -119,24 +120,12 @@ void OpenRow(const Settings &settings, const std::string &folder) {
 
 // ---- live statistics ----------------------------------------------------------------------
 
-struct Window {
-    double length = 0;
-    int requests = 0;
-    double first = 0, last = 0;
-    double firstCpu = 0, lastCpu = 0;
-} g_window;
+bench::CountWindow g_window;
 
 void CountingStatusLine(int line, const char *text) {
     if (line == STATUS_MAIN) SetCtrlVal(MainPanel, PANEL_TEXTStatus, text);
     if (std::strncmp(text, RequestTextPrefix, sizeof RequestTextPrefix - 1) != 0) return;
-    const double now = Timer();
-    if (g_window.requests++ == 0) {
-        g_window.first = now;
-        g_window.firstCpu = bench::CpuSeconds();
-    }
-    g_window.last = now;
-    g_window.lastCpu = bench::CpuSeconds();
-    if (now - g_window.first >= g_window.length) StopFlag = 1;
+    if (g_window.tick(Timer())) StopFlag = 1;
 }
 
 enum class Mode { Without, Hidden, Shown };
@@ -164,15 +153,15 @@ Run RunRate(const std::string &simPath, Mode mode, double seconds) {
         std::exit(1);
     }
     ProcessSystemEventsUntil(Timer() + 0.2);
-    g_window = Window{};
+    g_window = bench::CountWindow{};
     g_window.length = seconds;
     SetStatusDisplay(CountingStatusLine);
     CC_BTNRun(MainPanel, PANEL_BTNRun, EVENT_LEFT_CLICK, nullptr, 0, 0);
     CC_BTNRun(MainPanel, PANEL_BTNRun, EVENT_COMMIT, nullptr, 0, 0);
     CC_BTNStop(MainPanel, PANEL_BTNStop, EVENT_COMMIT, nullptr, 0, 0);
     InstallStatusLines();
-    const double span = g_window.last - g_window.first;
-    const int answers = g_window.requests - 1;
+    const double span = g_window.lastTime - g_window.firstTime;
+    const int answers = g_window.count - 1;
     Run run;
     run.rate = span > 0 ? answers / span : 0.0;
     run.cpuPerAnswer = answers > 0 ? (g_window.lastCpu - g_window.firstCpu) * 1e6 / answers : 0.0;
