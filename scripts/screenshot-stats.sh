@@ -13,14 +13,8 @@ build="${BUILD_DIR:-$root/build-run}"
 mode="${1:-stats}"
 out="$(realpath -m "${2:-$root/screenshot-$mode.png}")"
 
-work="$(mktemp -d)"
-trap 'kill "${sim:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/hx-ms-scope"
-"$build/simulator/hxms-sim" --link "$work/ttySIM0" > "$work/sim.out" &
-sim=$!
-for _ in $(seq 50); do [ -e "$work/ttySIM0" ] && break; sleep 0.1; done
-printf '[Ports]\r\nCOM1 = %s\r\n\r\n' "$work/ttySIM0" > "$XDG_CONFIG_HOME/hx-ms-scope/ports.ini"
+. "$root/scripts/simulated-home.sh"
+start_simulated_home
 : > "$XDG_CONFIG_HOME/hx-ms-scope/HX-MS-Scope.ini"
 
 # A demo recording as the recorder writes it: 3000 samples 0.05 s apart, a slow drift with

@@ -50,14 +50,8 @@ if [ "$view" != "$mode" ]; then
     mode=touch
 fi
 
-work="$(mktemp -d)"
-trap 'kill "${sim:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/hx-ms-scope"
-"$build/simulator/hxms-sim" --link "$work/ttySIM0" > "$work/sim.out" &
-sim=$!
-for _ in $(seq 50); do [ -e "$work/ttySIM0" ] && break; sleep 0.1; done
-printf '[Ports]\r\nCOM1 = %s\r\n\r\n' "$work/ttySIM0" > "$XDG_CONFIG_HOME/hx-ms-scope/ports.ini"
+. "$root/scripts/simulated-home.sh"
+start_simulated_home
 case "$mode" in
     maximised) printf '[APPLICATION]\r\nPanel max = 1\r\n\r\n' ;;
     touch) printf '[APPLICATION]\r\nPanel touchscreen = 1\r\n\r\n' ;;
