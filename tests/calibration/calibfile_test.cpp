@@ -24,6 +24,23 @@ std::string values(int n, const char *eol = "\n") {
     return text;
 }
 
+// A file the reader must refuse: what it is, its text, and a part of the reason it gives.
+struct Refused {
+    const char *what;
+    std::string text;
+    const char *why;
+};
+
+// The reader refuses the file with that reason and hands nothing out.
+void ExpectRefused(const Refused &c) {
+    CalibrationFileData data;
+    data.CalWord1 = 4242;
+    std::string why;
+    EXPECT_EQ(ParseCalibrationText(c.text, &data, &why), 0) << c.what;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+    EXPECT_EQ(data.CalWord1, 4242) << c.what << ": nothing handed out";
+}
+
 TEST(CalibFile, ReadsTheHeaderItemsAndTheValues) {
     struct Case {
         const char *what;
@@ -69,12 +86,7 @@ TEST(CalibFile, RefusesValuesOutsideTheirFieldNamingLineAndValue) {
         return std::string("[HEADER]\n") + items + "[XFLASH]\n" + table;
     };
     const char *goodItems = "A\t1\nB\t2\nC\t3\nD\t4\nE\t1024\n";
-    struct Case {
-        const char *what;
-        std::string text;
-        const char *why;
-    };
-    const Case cases[] = {
+    const Refused cases[] = {
         {"table value 70000", file(goodItems, "70000 " + values(1023)),
          "line 8: value 70000 outside 0 to 65535"},
         {"table value -1", file(goodItems, values(1000) + "-1\n" + values(23)),
@@ -92,14 +104,8 @@ TEST(CalibFile, RefusesValuesOutsideTheirFieldNamingLineAndValue) {
         {"count 66560", file("A\t1\nB\t2\nC\t3\nD\t4\nE\t66560\n", values(1024)),
          "line 6: value count 66560"},
     };
-    for (const Case &c : cases) {
-        CalibrationFileData data;
-        data.CalWord1 = 4242;
-        std::string why;
-        EXPECT_EQ(ParseCalibrationText(c.text, &data, &why), 0) << c.what;
-        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
-        EXPECT_EQ(data.CalWord1, 4242) << c.what;
-    }
+    for (const Refused &c : cases)
+        ExpectRefused(c);
     // The edges themselves are values.
     CalibrationFileData data;
     ASSERT_EQ(ParseCalibrationText(file("A\t65000\nB\t65535\nC\t4294967295\nD\t0\nE\t1024\n",
@@ -153,12 +159,7 @@ TEST(CalibFile, AnItemValueIsTheWholeNumberAfterTheTab) {
 
 TEST(CalibFile, RefusesAFileThatIsNotValidAsAWhole) {
     const std::string good = header(1024) + values(1024);
-    struct Case {
-        const char *what;
-        std::string text;
-        const char *why; // part of the reason given
-    };
-    const Case cases[] = {
+    const Refused cases[] = {
         {"empty", "", "[HEADER]"},
         {"no header", good.substr(9), "[HEADER]"},
         {"header word misspelt", "[HEADR]\n" + good.substr(9), "[HEADER]"},
@@ -180,14 +181,8 @@ TEST(CalibFile, RefusesAFileThatIsNotValidAsAWhole) {
         {"one value more", good + "5\n", "more values"},
         {"2048 values for 1024", header(1024) + values(2048), "more values"},
     };
-    for (const Case &c : cases) {
-        CalibrationFileData data;
-        data.CalWord1 = 4242;
-        std::string why;
-        EXPECT_EQ(ParseCalibrationText(c.text, &data, &why), 0) << c.what;
-        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
-        EXPECT_EQ(data.CalWord1, 4242) << c.what << ": nothing handed out";
-    }
+    for (const Refused &c : cases)
+        ExpectRefused(c);
 }
 
 TEST(CalibFile, ApplyChangesTheHeaderItemsAndTheTableOnly) {
