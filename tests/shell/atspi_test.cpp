@@ -72,10 +72,12 @@ const char kAccessible[] = "org.a11y.atspi.Accessible";
 const char kComponent[] = "org.a11y.atspi.Component";
 constexpr unsigned kScreenCoordinates = 0;
 
-QString tool(const QString &name, const QStringList &extraDirs = {}) {
-    return QStandardPaths::findExecutable(name, extraDirs).isEmpty()
-               ? QStandardPaths::findExecutable(name)
-               : QStandardPaths::findExecutable(name, extraDirs);
+// A program on PATH, or else in one of the folders that hold helpers off PATH.
+QString tool(const QString &name, const QStringList &helperDirs = {}) {
+    const QString onPath = QStandardPaths::findExecutable(name);
+    return onPath.isEmpty() && !helperDirs.isEmpty()
+               ? QStandardPaths::findExecutable(name, helperDirs)
+               : onPath;
 }
 
 class AtSpiTest : public ::testing::Test {
